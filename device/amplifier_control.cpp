@@ -1,0 +1,107 @@
+#include "amplifier_control.h"
+
+#include "number_format.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace {
+// Length of the valid UTF-8 sequence starting at `s[i]`, or 0 when the byte there starts none.
+std::size_t utf8_sequence_length(const unsigned char* s, std::size_t i, std::size_t n) {
+    const unsigned char lead = s[i];
+    if (lead < 0x80)
+        return 1;
+    std::size_t len = 0;
+    unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        len = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        len = 3;
+        if (lead == 0xE0)
+            lo = 0xA0; // no overlong forms
+        if (lead == 0xED)
+            hi = 0x9F; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        len = 4;
+        if (lead == 0xF0)
+            lo = 0x90;
+        if (lead == 0xF4)
+            hi = 0x8F; // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (i + len > n || s[i + 1] < lo || s[i + 1] > hi)
+        return 0;
+    for (std::size_t k = 2; k < len; ++k)
+        if (s[i + k] < 0x80 || s[i + k] > 0xBF)
+            return 0;
+    return len;
+}
+
+std::string decode_utf8_dropping_invalid(const unsigned char* bytes, std::size_t n) {
+    std::string text;
+    text.reserve(n);
+    for (std::size_t i = 0; i < n;) {
+        if (const std::size_t len = utf8_sequence_length(bytes, i, n)) {
+            text.append(reinterpret_cast<const char*>(bytes + i), len);
+            i += len;
+        } else {
+            ++i;
+        }
+    }
+    return text;
+}
+} // namespace
+
+std::string dll_error_text(const Gsv86Api& api, int com) {
+    // One byte more than the library may write, so a text without NUL still ends inside the array.
+    std::array<char, GSV86_ERROR_TEXT_SIZE + 1> buf{};
+    (void)api.GSV86getLastErrorText(com, buf.data());
+    const std::size_t n = strnlen(buf.data(), GSV86_ERROR_TEXT_SIZE);
+    return decode_utf8_dropping_invalid(reinterpret_cast<const unsigned char*>(buf.data()), n);
+}
+
+void check(const Gsv86Api& api, int retcode, std::string_view func_name, int com) {
+    if (retcode >= 0)
+        return;
+    std::string message = fmt::format("{} failed (rc={})", func_name, retcode);
+    if (const std::string text = dll_error_text(api, com); !text.empty())
+        message += ": " + text;
+    throw AmplifierError(message);
+}
+
+void init_device(const Gsv86Api& api, int com, double sample_frequency, std::ostream& console) {
+    console << "Connecting to MEGSV86 on COM" << com << " ..." << std::endl;
+    check(api, api.GSV86actExt(com), "GSV86actExt", com);
+    (void)api.GSV86stopTX(com);
+
+    double dmax = 0.0;
+    double dmin = 0.0;
+    check(api, api.GSV86getDataRateRange(com, &dmax, &dmin), "GSV86getDataRateRange", com);
+    console << "Allowed data rate range according to device: " << format_fixed(dmin, 3) << " .. "
+            << format_fixed(dmax, 3) << " Hz" << std::endl;
+
+    // Raised to the lowest rate first, then lowered to the highest, so the highest wins an inverted range.
+    double target = sample_frequency;
+    if (dmin > target)
+        target = dmin;
+    if (dmax < target)
+        target = dmax;
+    if (std::fabs(target - sample_frequency) > 1e-12) {
+        console << "Requested frequency " << format_shortest(sample_frequency) << " Hz invalid \u2013 use instead "
+                << format_g6(target) << " Hz." << std::endl;
+    }
+    check(api, api.GSV86setFrequency(com, target), "GSV86setFrequency", com);
+    (void)api.GSV86setModeAfilterAuto(com, 1);
+    check(api, api.GSV86startTX(com), "GSV86startTX", com);
+
+    const double eff = api.GSV86getFrequency(com);
+    console << "Actual device frequency: " << format_g6(eff) << " Hz" << std::endl;
+    console << "Transmission started." << std::endl;
+    (void)api.GSV86clearDeviceBuf(com);
+    (void)api.GSV86clearDLLbuffer(com);
+}
