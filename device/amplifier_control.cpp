@@ -91,9 +91,15 @@ void init_device(const Gsv86Api& api, int com, double sample_frequency, std::ost
         target = dmin;
     if (dmax < target)
         target = dmax;
+    // A NaN request, or an infinite one the range leaves unbounded, survives the clamp unnoticed and
+    // would reach the device as its rate.
+    if (!std::isfinite(target))
+        throw AmplifierError(
+            fmt::format("Requested frequency {} Hz invalid \u2013 no valid rate in {} .. {} Hz",
+                        format_shortest(sample_frequency), format_fixed(dmin, 3), format_fixed(dmax, 3)));
     if (std::fabs(target - sample_frequency) > 1e-12) {
-        console << "Requested frequency " << format_shortest(sample_frequency) << " Hz invalid \u2013 use instead "
-                << format_g6(target) << " Hz." << std::endl;
+        console << "Requested frequency " << format_shortest(sample_frequency)
+                << " Hz invalid \u2013 use instead " << format_g6(target) << " Hz." << std::endl;
     }
     check(api, api.GSV86setFrequency(com, target), "GSV86setFrequency", com);
     (void)api.GSV86setModeAfilterAuto(com, 1);

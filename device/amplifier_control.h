@@ -25,5 +25,6 @@ void check(const Gsv86Api& api, int retcode, std::string_view func_name, int com
 
 /// Brings the amplifier on port `com` from closed to transmitting at the requested rate clamped to
 /// the device's range, printing the progress lines to `console`. Throws the first AmplifierError;
-/// leaves the amplifier as far as the sequence got.
+/// leaves the amplifier as far as the sequence got. A rate that is still not finite after clamping
+/// (a NaN request, or an infinite one the range leaves open) is an error before anything is set.
 void init_device(const Gsv86Api& api, int com, double sample_frequency, std::ostream& console);

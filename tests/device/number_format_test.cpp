@@ -1,0 +1,53 @@
+#include "number_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+struct FormatCase {
+    double value;
+    std::string fixed1, fixed2, fixed3, g6, shortest;
+};
+
+// Expected values are those of Python's "%.1f", "%.2f", "%.3f", "%.6g" and repr().
+const FormatCase kCases[] = {
+    {50.0, "50.0", "50.00", "50.000", "50", "50.0"},
+    {0.5, "0.5", "0.50", "0.500", "0.5", "0.5"},
+    {1e-05, "0.0", "0.00", "0.000", "1e-05", "1e-05"},
+    {0.0001, "0.0", "0.00", "0.000", "0.0001", "0.0001"},
+    {1e16, "10000000000000000.0", "10000000000000000.00", "10000000000000000.000", "1e+16", "1e+16"},
+    {1e15, "1000000000000000.0", "1000000000000000.00", "1000000000000000.000", "1e+15",
+     "1000000000000000.0"},
+    {123.456, "123.5", "123.46", "123.456", "123.456", "123.456"},
+    {1234567.0, "1234567.0", "1234567.00", "1234567.000", "1.23457e+06", "1234567.0"},
+    {-2.675, "-2.7", "-2.67", "-2.675", "-2.675", "-2.675"}, // -2.675 is stored just above -2.675
+    {0.1 + 0.2, "0.3", "0.30", "0.300", "0.3", "0.30000000000000004"},
+    {-0.0, "-0.0", "-0.00", "-0.000", "-0", "-0.0"},
+    {kNaN, "nan", "nan", "nan", "nan", "nan"},
+    {-kNaN, "nan", "nan", "nan", "nan", "nan"}, // NaN never shows its sign bit
+    {kInf, "inf", "inf", "inf", "inf", "inf"},
+    {-kInf, "-inf", "-inf", "-inf", "-inf", "-inf"},
+};
+
+TEST(NumberFormat, MatchesTheConsoleForms) {
+    for (const FormatCase& c : kCases) {
+        SCOPED_TRACE(c.shortest);
+        EXPECT_EQ(format_fixed(c.value, 1), c.fixed1);
+        EXPECT_EQ(format_fixed(c.value, 2), c.fixed2);
+        EXPECT_EQ(format_fixed(c.value, 3), c.fixed3);
+        EXPECT_EQ(format_g6(c.value), c.g6);
+        EXPECT_EQ(format_shortest(c.value), c.shortest);
+    }
+}
+
+TEST(NumberFormat, NegativeNaNReallyHasItsSignBitSet) {
+    // Guards the table above: the row only proves something if the sign bit is set.
+    EXPECT_TRUE(std::signbit(-kNaN));
+}
+} // namespace
