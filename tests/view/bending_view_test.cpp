@@ -1,0 +1,152 @@
+#include "view_fixture.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+using ConstructionTest = ViewTest;
+
+TEST_F(ConstructionTest, AutoScaleStartsBothRadiiAtOneAndRunsTheTimer) {
+    BendingView& v = make_view(test_settings(), /*keep_timer=*/true);
+    EXPECT_EQ(v.windowTitle(), QString::fromUtf8("Bending vectors \u2013 planes A & B"));
+    EXPECT_TRUE(v.auto_scale);
+    EXPECT_EQ(v.r_fixed, 200.0);
+    EXPECT_EQ(v.refresh_ms, 50);
+    EXPECT_EQ(v.mult_frames, 5);
+    EXPECT_EQ(v._last_vals, (ChannelValues{{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}}));
+    EXPECT_EQ(v._last_vecA, std::make_pair(0.0, 0.0));
+    EXPECT_EQ(v._last_vecB, std::make_pair(0.0, 0.0));
+    EXPECT_EQ(v.rmin, 1e-6);
+    EXPECT_EQ(v.rA, 1.0);
+    EXPECT_EQ(v.rB, 1.0);
+    EXPECT_EQ(v.circleA->rect(), QRectF(-1, -1, 2, 2));
+    EXPECT_EQ(v.axB->requested_y_range(), (plot::Range{-1.05, 1.05}));
+    EXPECT_TRUE(v.pointA->points().empty());
+    EXPECT_TRUE(v.infoA->text().isEmpty());
+    EXPECT_TRUE(v.timer->isActive());
+    EXPECT_EQ(v.timer->interval(), 50);
+    EXPECT_EQ(script().calls, std::vector<std::string>{}); // nothing read before the first tick
+}
+
+TEST_F(ConstructionTest, FixedScaleUsesTheFixedRadiusForBothPlanes) {
+    Settings s = test_settings();
+    s.AUTO_SCALE = false;
+    BendingView& v = make_view(s);
+    EXPECT_EQ(v.rA, 200.0);
+    EXPECT_EQ(v.rB, 200.0);
+    EXPECT_EQ(v.circleB->rect(), QRectF(-200, -200, 400, 400));
+    EXPECT_EQ(v.axA->requested_x_range(), (plot::Range{-210.0, 210.0}));
+}
+
+TEST_F(ConstructionTest, FixedRadiusZeroIsShownAtTheFloor) {
+    Settings s = test_settings();
+    s.AUTO_SCALE = false;
+    s.R_FIXED = 0.0;
+    BendingView& v = make_view(s);
+    EXPECT_EQ(v.rA, 1e-6);
+    EXPECT_EQ(v.rB, 1e-6);
+    EXPECT_EQ(v.circleA->rect(), QRectF(-1e-6, -1e-6, 2e-6, 2e-6));
+    EXPECT_EQ(v.axB->requested_y_range(), (plot::Range{-1.05e-6, 1.05e-6}));
+}
+
+TEST_F(ConstructionTest, AutoScaleRadiusBelowTheFloorIsShownAtTheFloorButKept) {
+    BendingView& v = make_view();
+    v.rA = 1e-9;
+    v._update_view_limits();
+    EXPECT_EQ(v.rA, 1e-9);
+    EXPECT_EQ(v.circleA->rect(), QRectF(-1e-6, -1e-6, 2e-6, 2e-6));
+    EXPECT_EQ(v.axA->requested_x_range(), (plot::Range{-1.05e-6, 1.05e-6}));
+    EXPECT_EQ(v.circleB->rect(), QRectF(-1, -1, 2, 2));
+}
+
+TEST_F(ConstructionTest, NaNFixedRadiusStaysNaNAndThePlotKeepsItsLastRange) {
+    BendingView& v = make_view();
+    v.auto_scale = false;
+    v.r_fixed = std::nan("");
+    v._update_view_limits();
+    EXPECT_TRUE(std::isnan(v.rA));
+    EXPECT_TRUE(std::isnan(v.rB));
+    EXPECT_EQ(v.axA->requested_y_range(), (plot::Range{-1.05, 1.05}));
+    EXPECT_TRUE(v.circleA->boundingRect().isEmpty()); // not drawn
+}
+
+TEST_F(ConstructionTest, LayoutAsTheOperatorSeesIt) {
+    BendingView& v = make_view();
+    v.resize(960, 520);
+    v.show();
+    QApplication::processEvents();
+    // Left column 220, plots 1000, margins and spacing 8: the minimum wins over 960.
+    EXPECT_GE(v.width(), 8 + 220 + 8 + 1000 + 8);
+    EXPECT_GE(v.glw->width(), 1000);
+    EXPECT_EQ(v.glw->count(), 2);
+    EXPECT_EQ(v.glw->plot_at(0), v.axA);
+    EXPECT_EQ(v.glw->plot_at(1), v.axB);
+    EXPECT_EQ(v.axA->title(), "Plane A");
+    EXPECT_EQ(v.axB->title(), "Plane B");
+    EXPECT_LT(v.axA->mapTo(&v, QPoint(0, 0)).x(), v.axB->mapTo(&v, QPoint(0, 0)).x());
+    EXPECT_TRUE(v.axA->aspect_locked());
+
+    for (QLabel* info : {v.infoA, v.infoB}) {
+        EXPECT_EQ(info->styleSheet(), "font-family: Consolas, 'Courier New', monospace; font-size: 10pt;");
+        EXPECT_EQ(info->minimumWidth(), 200);
+        EXPECT_TRUE(info->wordWrap());
+        EXPECT_EQ(info->alignment(), Qt::AlignLeft | Qt::AlignTop);
+    }
+    EXPECT_EQ(qobject_cast<QGroupBox*>(v.infoA->parentWidget())->title(), "Plane A");
+    EXPECT_EQ(qobject_cast<QGroupBox*>(v.infoB->parentWidget())->title(), "Plane B");
+    EXPECT_EQ(v.btn_save->text(), "Save PNG");
+    EXPECT_EQ(v.btn_settings->text(), "View settings");
+    EXPECT_GE(v.btn_save->height(), 26);
+    EXPECT_GE(v.btn_settings->height(), 26);
+
+    // Each plot holds its crosshair, its point and its circle; the point is drawn above the rest.
+    for (auto [plot, point, circle] :
+         {std::tuple{v.axA, v.pointA, v.circleA}, std::tuple{v.axB, v.pointB, v.circleB}}) {
+        const QList<QGraphicsItem*> items = circle->parentItem()->childItems();
+        EXPECT_EQ(items.size(), 4);
+        EXPECT_EQ(
+            std::count_if(items.begin(), items.end(),
+                          [](QGraphicsItem* i) { return dynamic_cast<plot::InfiniteLine*>(i) != nullptr; }),
+            2);
+        EXPECT_TRUE(items.contains(point));
+        EXPECT_GT(point->zValue(), circle->zValue());
+        EXPECT_EQ(circle->pen().widthF(), 2.0);
+        EXPECT_EQ(point->symbol_size(), 9.0);
+        EXPECT_EQ(circle->scene(), plot->scene());
+    }
+}
+
+class ClosingTest : public ViewTest, public ::testing::WithParamInterface<QKeySequence> {};
+
+TEST_P(ClosingTest, KeyClosesTheWindowAndReleasesTheAmplifier) {
+    BendingView& v = make_view();
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    testing::internal::CaptureStdout();
+    QTest::keySequence(&v, GetParam());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(v.isVisible());
+    EXPECT_EQ(script().release_calls, 1);
+    EXPECT_EQ(out, "Cleaned up. Done.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(EscAndCtrlQ, ClosingTest,
+                         ::testing::Values(QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_Q)));
+
+TEST_F(ViewTest, FailedReleaseOnCloseIsANoteAndClosingGoesOn) {
+    BendingView& v = make_view();
+    v.show();
+    script().release_result = -1;
+    script().error_text = "port closed";
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(v.close());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Note: release reported: GSV86release failed (rc=-1): port closed\nCleaned up. Done.\n");
+    EXPECT_FALSE(v.isVisible());
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+// Renders the window headless with a typical bending and saves it as a PNG, for the documentation.
+// Usage: view_screenshot <output.png>
+#include "bending_view.h"
+#include "plot/plot_defaults.h"
+#include "scripted_amplifier.h"
+#include "view_fixture.h"
+
+#include <QApplication>
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::cerr << "usage: view_screenshot <output.png>\n";
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    plot::set_defaults({Qt::white, Qt::black, true});
+    QApplication app(argc, argv);
+
+    Settings settings = test_settings();
+    // Plane A: 2100/2130/1900/1880 (axial 2002.5, bending about 150, 7.5 %); plane B in class.
+    script().reads.push_back(frame_read({2100, 2130, 1900, 1880, 2010, 2030, 1990, 1975}));
+    BendingView view(settings, scripted_api());
+    view.timer->stop();
+    view.resize(960, 520);
+    view.show();
+    view.update_view();
+    QApplication::processEvents();
+    const bool saved = view.grab().save(QString::fromLocal8Bit(argv[1]));
+    std::cout << "window " << view.width() << " x " << view.height()
+              << (saved ? ", saved\n" : ", NOT saved\n");
+    return saved ? 0 : 1;
+}

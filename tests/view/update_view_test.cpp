@@ -1,0 +1,141 @@
+#include "modal_helper.h"
+#include "view_fixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+
+#include <cmath>
+
+namespace {
+
+using UpdateTest = ViewTest;
+
+// What an error box showed; the box is closed with OK once read.
+struct BoxSeen {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+    bool timer_active_inside = true;
+};
+
+void expect_box(BoxSeen& seen, BendingView& v) {
+    when_modal_appears([&seen, &v](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        seen = {box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->buttons().size()),
+                v.timer->isActive()};
+        EXPECT_EQ(box->parentWidget(), &v);
+        press_button(box, "OK");
+    });
+}
+
+void run_events_for(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Gauges 2100/2100/1900/1900 give axial 2000, bending (100, 100), magnitude 141.421 at 45°, 7.07 %:
+// judged on the percent, which falls in "Class 10" (limit 10 %).
+TEST_F(UpdateTest, TickDrawsPointColourAndFiveLineText) {
+    BendingView& v = make_view();
+    script().reads.push_back(frame_read({2100, 2100, 1900, 1900, 0, 0, 0, 0}));
+    v.update_view();
+    EXPECT_EQ(v.infoA->text(),
+              QString::fromUtf8("class = Class 10\naxial strain = 2000\nbending mom = 141.421\n"
+                                "phi = 45.0\u00B0\n%bending = 7.07%"));
+    EXPECT_EQ(v.infoB->text(), QString::fromUtf8("class = Class 3\naxial strain = 0\nbending mom = 0\n"
+                                                 "phi = 0.0\u00B0\n%bending = 0.00%"));
+    EXPECT_EQ(v.pointA->points(), std::vector<QPointF>{QPointF(100, 100)});
+    EXPECT_EQ(v.pointA->brush().color(), QColor(255, 180, 0));
+    EXPECT_EQ(v.pointA->pen().color(), QColor(255, 180, 0));
+    EXPECT_EQ(v.pointA->pen().widthF(), 1.0);
+    EXPECT_EQ(v.pointB->brush().color(), QColor(0, 160, 0));
+    EXPECT_EQ(v._last_vecA, std::make_pair(100.0, 100.0));
+}
+
+TEST_F(UpdateTest, AutoScaleFollowsASteadyMagnitudeThenDecaysToTheFloor) {
+    BendingView& v = make_view();
+    script().reads.push_back(frame_read({10, 0, -10, 0, 0, 0, 0, 0})); // plane A: magnitude 10
+    v.update_view();
+    EXPECT_DOUBLE_EQ(v.rA, 12.0);
+    EXPECT_DOUBLE_EQ(v.rB, 0.95); // plane B has no bending: decays from 1.0
+    v.update_view();              // no new frame: the same values again
+    EXPECT_DOUBLE_EQ(v.rA, 12.0);
+    EXPECT_EQ(v.circleA->rect(), QRectF(-12, -12, 24, 24));
+    EXPECT_DOUBLE_EQ(v.axA->requested_y_range().hi, 12.6);
+
+    script().reads.push_back(frame_read({0, 0, 0, 0, 0, 0, 0, 0}));
+    v.update_view();
+    EXPECT_DOUBLE_EQ(v.rA, 12.0 * 0.95);
+    v.update_view();
+    EXPECT_DOUBLE_EQ(v.rA, 12.0 * 0.95 * 0.95);
+    for (int tick = 0; tick < 400; ++tick)
+        v.update_view();
+    EXPECT_EQ(v.rA, 1e-6);
+    EXPECT_EQ(v.rB, 1e-6);
+    EXPECT_EQ(v.circleA->rect(), QRectF(-1e-6, -1e-6, 2e-6, 2e-6));
+}
+
+TEST_F(UpdateTest, NaNBendingKeepsThePointButShowsAndJudgesTheNewValues) {
+    BendingView& v = make_view();
+    script().reads.push_back(frame_read({10, 6, -10, 0, 0, 0, 0, 0})); // plane A: (10, 3)
+    v.update_view();
+    script().reads.push_back(frame_read({10, std::nan(""), -10, 0, 0, 0, 0, 0}));
+    const double radius_before = v.rA;
+    v.update_view();
+    EXPECT_EQ(v.pointA->points(), std::vector<QPointF>{QPointF(10, 3)});
+    EXPECT_EQ(v._last_vecA, std::make_pair(10.0, 3.0));
+    EXPECT_EQ(v.infoA->text(),
+              QString::fromUtf8("class = out of class\naxial strain = nan\nbending mom = nan\n"
+                                "phi = nan\u00B0\n%bending = nan%"));
+    EXPECT_EQ(v.pointA->brush().color(), QColor(220, 0, 0));
+    EXPECT_DOUBLE_EQ(v.rA, 0.95 * radius_before); // a NaN target only lets the radius decay
+}
+
+TEST_F(UpdateTest, MissingSectionOrGaugeStopsTheDisplayWithOneBoxNamingTheKey) {
+    Settings no_b = test_settings();
+    no_b.SECTION_MAP.erase("B");
+    Settings no_e270 = test_settings();
+    no_e270.SECTION_MAP["A"].erase("e270");
+    for (const auto& [settings, key] : {std::pair{no_b, "'B'"}, std::pair{no_e270, "'e270'"}}) {
+        reset_script();
+        BendingView& v = make_view(settings, /*keep_timer=*/true);
+        BoxSeen seen;
+        expect_box(seen, v);
+        v.update_view();
+        ASSERT_TRUE(modal_seen());
+        EXPECT_EQ(seen.title, "Error in update");
+        EXPECT_TRUE(seen.text.contains(key)) << seen.text.toStdString();
+        EXPECT_EQ(seen.icon, QMessageBox::Critical);
+        EXPECT_EQ(seen.buttons, 1);
+        EXPECT_FALSE(seen.timer_active_inside);
+        EXPECT_FALSE(v.timer->isActive());
+        EXPECT_TRUE(v.infoA->text().isEmpty()); // the remaining steps were skipped
+    }
+}
+
+TEST_F(UpdateTest, LibraryFailureShowsOneBoxAndNoFurtherTickRuns) {
+    Settings fast = test_settings();
+    fast.REFRESH_MS = 5;
+    BendingView& v = make_view(fast, /*keep_timer=*/true);
+    script().reads.push_back({-3, 0, {}});
+    script().error_text = "<b>COM3</b> gone";
+    BoxSeen seen;
+    expect_box(seen, v);
+    run_events_for(300);
+    ASSERT_TRUE(modal_seen());
+    EXPECT_EQ(seen.text, "GSV86readMultiple error: <b>COM3</b> gone");
+    EXPECT_EQ(std::count(script().calls.begin(), script().calls.end(), "GSV86readMultiple"), 1);
+    EXPECT_FALSE(v.timer->isActive());
+
+    v.apply_view_settings(true, 1.0, 20); // a new refresh period doesn't restart a stopped display
+    run_events_for(60);
+    EXPECT_FALSE(v.timer->isActive());
+    EXPECT_EQ(std::count(script().calls.begin(), script().calls.end(), "GSV86readMultiple"), 1);
+}
+
+} // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// Shared setup of the window tests: settings for two planes on channels 1-8 and a window on the
+// scripted amplifier, with its refresh timer stopped so each test decides when a tick runs.
+
+#include "bending_view.h"
+#include "scripted_amplifier.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+[[nodiscard]] Settings test_settings();
+
+class ViewTest : public ::testing::Test {
+protected:
+    void SetUp() override { reset_script(); }
+
+    /// A window on the scripted amplifier; its timer is stopped unless `keep_timer`.
+    BendingView& make_view(const Settings& settings = test_settings(), bool keep_timer = false);
+
+    std::unique_ptr<BendingView> view;
+};

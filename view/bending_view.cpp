@@ -1,0 +1,183 @@
+#include "bending_view.h"
+
+#include "amplifier_control.h"
+#include "plot/plot_defaults.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <iostream>
+
+namespace {
+// The first value unless the second is strictly greater, so a NaN first value stays NaN.
+double larger_of(double first, double second) {
+    return second > first ? second : first;
+}
+
+// Margin between the circle and the plot's edge.
+constexpr double LIMIT_MARGIN = 1.05;
+
+QGroupBox* plane_box(const QString& title, QLabel* info) {
+    auto* box = new QGroupBox(title);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(4);
+    layout->addWidget(info);
+    return box;
+}
+
+QLabel* info_label() {
+    auto* label = new QLabel;
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setStyleSheet("font-family: Consolas, 'Courier New', monospace; font-size: 10pt;");
+    label->setMinimumWidth(200);
+    label->setWordWrap(true);
+    return label;
+}
+} // namespace
+
+BendingView::BendingView(const Settings& settings, const Gsv86Api& api, QWidget* parent)
+    : QWidget(parent), settings_(settings), api_(api), channels_(settings.CHANNELS) {
+    std::sort(channels_.begin(), channels_.end());
+    channels_.erase(std::unique(channels_.begin(), channels_.end()), channels_.end());
+    plot::Defaults look = plot::defaults();
+    look.antialiasing = true;
+    plot::set_defaults(look);
+
+    setWindowTitle(QStringLiteral("Bending vectors \u2013 planes A & B"));
+
+    auto_scale = settings.AUTO_SCALE;
+    r_fixed = settings.R_FIXED;
+    refresh_ms = settings.REFRESH_MS;
+    mult_frames = settings.MULT_FRAMES;
+    for (const int channel : channels_)
+        _last_vals[channel] = 0.0;
+    _last_vecA = {0.0, 0.0};
+    _last_vecB = {0.0, 0.0};
+
+    for (const char* keys : {"Esc", "Ctrl+Q"}) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
+
+    auto* main_layout = new QHBoxLayout(this);
+    main_layout->setContentsMargins(8, 8, 8, 8);
+    main_layout->setSpacing(8);
+
+    auto* left = new QWidget;
+    left->setMinimumWidth(220);
+    left->setMaximumWidth(280);
+    auto* left_layout = new QVBoxLayout(left);
+    left_layout->setContentsMargins(0, 0, 0, 0);
+    left_layout->setSpacing(10);
+    infoA = info_label();
+    infoB = info_label();
+    left_layout->addWidget(plane_box(QStringLiteral("Plane A"), infoA));
+    left_layout->addWidget(plane_box(QStringLiteral("Plane B"), infoB));
+
+    auto* controls = new QGroupBox(QStringLiteral("Controls"));
+    auto* controls_layout = new QVBoxLayout(controls);
+    controls_layout->setContentsMargins(8, 8, 8, 8);
+    controls_layout->setSpacing(6);
+    btn_save = new QPushButton(QStringLiteral("Save PNG"));
+    btn_settings = new QPushButton(QStringLiteral("View settings"));
+    btn_save->setMinimumHeight(26);
+    btn_settings->setMinimumHeight(26);
+    controls_layout->addWidget(btn_save);
+    controls_layout->addWidget(btn_settings);
+    left_layout->addWidget(controls);
+    left_layout->addStretch(1);
+    main_layout->addWidget(left, 0);
+    connect(btn_save, &QPushButton::clicked, this, &BendingView::_save_png);
+    connect(btn_settings, &QPushButton::clicked, this, &BendingView::_open_view_settings_dialog);
+
+    auto* right = new QWidget;
+    auto* right_layout = new QVBoxLayout(right);
+    right_layout->setContentsMargins(0, 0, 0, 0);
+    right_layout->setSpacing(4);
+    glw = new plot::PlotGrid;
+    glw->setMinimumWidth(1000);
+    right_layout->addWidget(glw, 1);
+    main_layout->addWidget(right, 1);
+
+    axA = _make_polar_plot(QStringLiteral("Plane A"));
+    axB = _make_polar_plot(QStringLiteral("Plane B"));
+
+    pointA = new plot::ScatterItem(9);
+    pointB = new plot::ScatterItem(9);
+    axA->add_item(pointA);
+    axB->add_item(pointB);
+
+    rmin = 1e-6;
+    rA = auto_scale ? 1.0 : r_fixed;
+    rB = auto_scale ? 1.0 : r_fixed;
+    circleA = _add_circle(axA, rA);
+    circleB = _add_circle(axB, rB);
+
+    _update_view_limits();
+
+    timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &BendingView::update_view);
+    timer->start(refresh_ms);
+}
+
+plot::PlotArea* BendingView::_make_polar_plot(const QString& title) {
+    plot::PlotArea* plot = glw->add_plot(title);
+    plot->set_aspect_locked(true);
+    plot->show_grid(true, true, 0.2);
+    // The plot has no mouse panning, zooming or on-plot controls to switch off.
+    plot->add_line(Qt::Vertical, 0.0, plot::default_pen(1));
+    plot->add_line(Qt::Horizontal, 0.0, plot::default_pen(1));
+    return plot;
+}
+
+QGraphicsEllipseItem* BendingView::_add_circle(plot::PlotArea* plot, double radius) {
+    auto* circle = new plot::EllipseItem(-radius, -radius, 2 * radius, 2 * radius);
+    circle->setPen(plot::default_pen(2));
+    circle->setBrush(Qt::NoBrush);
+    plot->add_item(circle);
+    return circle;
+}
+
+void BendingView::_set_circle_radius(QGraphicsEllipseItem* item, double radius) {
+    item->setRect(-radius, -radius, 2 * radius, 2 * radius);
+}
+
+void BendingView::_update_view_limits() {
+    double radius_a = 0.0;
+    double radius_b = 0.0;
+    if (auto_scale) {
+        radius_a = larger_of(rA, rmin);
+        radius_b = larger_of(rB, rmin);
+    } else {
+        radius_a = radius_b = larger_of(r_fixed, rmin);
+        rA = rB = radius_a;
+    }
+    _set_circle_radius(circleA, radius_a);
+    _set_circle_radius(circleB, radius_b);
+    _apply_limits(axA, radius_a);
+    _apply_limits(axB, radius_b);
+}
+
+void BendingView::_apply_limits(plot::PlotArea* plot, double r) {
+    // A non-finite limit leaves the plot at its last finite range; the circle is then not drawn.
+    const double lim = LIMIT_MARGIN * r;
+    plot->set_range({-lim, lim}, {-lim, lim});
+}
+
+void BendingView::closeEvent(QCloseEvent* event) {
+    try {
+        check(api_, api_.GSV86release(settings_.COM_PORT), "GSV86release", settings_.COM_PORT);
+    } catch (const std::exception& e) {
+        std::cout << "Note: release reported: " << e.what() << '\n';
+    }
+    std::cout << "Cleaned up. Done." << std::endl;
+    QCoreApplication::quit();
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,88 @@
+#pragma once
+// Live view: the program's window. Depends on the strain analysis, the settings struct, the amplifier
+// library table and the plotting layer; everything it needs is handed in by its creator.
+
+#include "axial_bending.h"
+#include "channel_values.h"
+#include "gsv86_api.h"
+#include "plot/plot_area.h"
+#include "plot/plot_grid.h"
+#include "plot/plot_items.h"
+#include "settings.h"
+
+#include <QGraphicsEllipseItem>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <utility>
+#include <vector>
+
+/// Both planes' bending vectors, each as a coloured point inside a reference circle, with a text box
+/// per plane and the Save PNG / View settings buttons. Lives on the GUI thread; its refresh timer reads
+/// the amplifier every `refresh_ms` and an error stops it for good.
+class BendingView : public QWidget {
+    Q_OBJECT
+
+public:
+    /// `settings` and `api` are copied; the amplifier must already be transmitting on settings.COM_PORT.
+    BendingView(const Settings& settings, const Gsv86Api& api, QWidget* parent = nullptr);
+
+    // View settings, changeable through the dialog for the rest of the run.
+    bool auto_scale;
+    double r_fixed;  ///< strain units
+    int refresh_ms;  ///< ms
+    int mult_frames; ///< frames asked for per read
+
+    ChannelValues _last_vals;             ///< values of the last read that delivered a frame
+    std::pair<double, double> _last_vecA; ///< last finite bending vector of plane A (x, y)
+    std::pair<double, double> _last_vecB; ///< last finite bending vector of plane B
+
+    QLabel* infoA;
+    QLabel* infoB;
+    QPushButton* btn_save;
+    QPushButton* btn_settings;
+    plot::PlotGrid* glw;
+    plot::PlotArea* axA;
+    plot::PlotArea* axB;
+    plot::ScatterItem* pointA;
+    plot::ScatterItem* pointB;
+    QGraphicsEllipseItem* circleA;
+    QGraphicsEllipseItem* circleB;
+    double rmin; ///< smallest circle radius ever shown, strain units
+    double rA;   ///< current circle radius of plane A, strain units
+    double rB;
+    QTimer* timer; ///< refresh timer, owned by the window
+
+    plot::PlotArea* _make_polar_plot(const QString& title);
+    QGraphicsEllipseItem* _add_circle(plot::PlotArea* plot, double radius);
+    static void _set_circle_radius(QGraphicsEllipseItem* item, double radius);
+    /// Sizes both circles and both plots' ranges from rA/rB (auto scale) or r_fixed, never below rmin.
+    void _update_view_limits();
+    static void _apply_limits(plot::PlotArea* plot, double r);
+
+    /// The newest complete frame, or the last values when none arrived. Throws on a read failure.
+    [[nodiscard]] ChannelValues _read_values();
+    /// Sections "A" and "B" from the section map; throws naming a missing section or gauge key.
+    [[nodiscard]] std::pair<BendingResult, BendingResult> _compute_sections(const ChannelValues& vals) const;
+
+    /// One refresh tick. An error stops the timer and shows one "Error in update" box; nothing escapes.
+    void update_view() noexcept;
+
+    void _save_png();
+    void _open_view_settings_dialog();
+    void apply_view_settings(bool auto_scale, double r_fixed, int refresh_ms);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void run_tick();
+    void show_plane(plot::ScatterItem* point, QLabel* info, std::pair<double, double>& last_vec,
+                    const BendingResult& result);
+
+    Settings settings_;
+    Gsv86Api api_;
+    std::vector<int> channels_; ///< CHANNELS in ascending order: value i of a frame belongs to channels_[i]
+};

@@ -1,0 +1,114 @@
+// The refresh tick of BendingView: read, compute, judge, draw, scale.
+#include "bending_view.h"
+
+#include "classify_alignment.h"
+#include "frame_reading.h"
+#include "message_box.h"
+#include "plane_text.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+constexpr double HEADROOM = 1.2; // auto-scale target radius over bending magnitude
+constexpr double DECAY = 0.95;   // the radius shrinks by at most 5 % per tick
+
+double larger_of(double first, double second) {
+    return second > first ? second : first;
+}
+
+// Colours from the configuration are not validated; out-of-range components are pulled into 0-255
+// instead of making an invalid colour (and a Qt warning) on every tick.
+QColor to_qcolor(const RgbColor& c) {
+    return {std::clamp(c.red, 0, 255), std::clamp(c.green, 0, 255), std::clamp(c.blue, 0, 255)};
+}
+
+BendingResult section_result(const SectionMap& section_map, const std::string& section,
+                             const ChannelValues& vals) {
+    const auto found = section_map.find(section);
+    if (found == section_map.end())
+        throw std::runtime_error(fmt::format("Section '{}' is missing from the section map", section));
+    std::array<double, 4> strains{};
+    const std::array<const char*, 4> gauges{"e0", "e90", "e180", "e270"};
+    for (std::size_t i = 0; i < gauges.size(); ++i) {
+        const auto gauge = found->second.find(gauges[i]);
+        if (gauge == found->second.end())
+            throw std::runtime_error(fmt::format(
+                "Gauge key '{}' is missing from section '{}' of the section map", gauges[i], section));
+        const auto value = vals.find(gauge->second);
+        if (value == vals.end())
+            throw std::runtime_error(fmt::format("No value for channel {} (gauge '{}' of section '{}')",
+                                                 gauge->second, gauges[i], section));
+        strains[i] = value->second;
+    }
+    return axial_bending(strains[0], strains[1], strains[2], strains[3]);
+}
+} // namespace
+
+ChannelValues BendingView::_read_values() {
+    if (auto frame = read_newest_frame(api_, settings_.COM_PORT, channels_, mult_frames)) {
+        _last_vals = *frame;
+        return *frame;
+    }
+    return _last_vals;
+}
+
+std::pair<BendingResult, BendingResult> BendingView::_compute_sections(const ChannelValues& vals) const {
+    BendingResult a = section_result(settings_.SECTION_MAP, "A", vals);
+    BendingResult b = section_result(settings_.SECTION_MAP, "B", vals);
+    return {a, b};
+}
+
+void BendingView::show_plane(plot::ScatterItem* point, QLabel* info, std::pair<double, double>& last_vec,
+                             const BendingResult& result) {
+    if (std::isfinite(result.eps_bx) && std::isfinite(result.eps_by))
+        last_vec = {result.eps_bx, result.eps_by};
+    const double value = alignment_measure(result.eps_ax, result.eps_b_mag, result.percent_bending);
+    const ClassVerdict verdict =
+        classify_alignment(value, result.eps_ax, settings_.ALIGNMENT_CLASSES_AXIAL_SMALL,
+                           settings_.ALIGNMENT_CLASSES_AXIAL_BIG, settings_.ALIGNMENT_OUT_OF_CLASS);
+    const QColor color = to_qcolor(verdict.color);
+    point->set_points({QPointF(last_vec.first, last_vec.second)});
+    point->set_brush(color);
+    point->set_pen(QPen(color, 1.0));
+    const QString text = QString::fromStdString(plane_text(verdict.name, result));
+    if (info->text() != text) // an unchanged text costs no relayout
+        info->setText(text);
+}
+
+void BendingView::run_tick() {
+    const ChannelValues vals = _read_values();
+    const auto [resA, resB] = _compute_sections(vals);
+
+    show_plane(pointA, infoA, _last_vecA, resA);
+    show_plane(pointB, infoB, _last_vecB, resB);
+
+    if (auto_scale) {
+        rA = larger_of(DECAY * rA, larger_of(HEADROOM * resA.eps_b_mag, rmin));
+        rB = larger_of(DECAY * rB, larger_of(HEADROOM * resB.eps_b_mag, rmin));
+    }
+    _update_view_limits();
+}
+
+void BendingView::update_view() noexcept {
+    QString message;
+    try {
+        run_tick();
+        return;
+    } catch (const std::exception& e) {
+        message = QString::fromStdString(e.what());
+    } catch (...) {
+        message = QStringLiteral("Unknown error");
+    }
+    // Stopped before the box opens, so no tick runs inside its event loop; nothing restarts it.
+    timer->stop();
+    try {
+        show_message(this, QMessageBox::Critical, QStringLiteral("Error in update"), message);
+    } catch (...) {
+        // The display is already stopped; a failure to show the box must not escape into the event loop.
+    }
+}

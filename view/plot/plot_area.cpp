@@ -1,0 +1,258 @@
+#include "plot_area.h"
+
+#include "plot_defaults.h"
+
+#include <QGraphicsRectItem>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace plot {
+namespace {
+constexpr int PAD = 6;                 // px around the whole plot
+constexpr int TICK_LENGTH = 5;         // px, outside the frame
+constexpr int LABEL_GAP = 3;           // px between tick and label
+constexpr int MIN_X_TICK_SPACING = 40; // px
+constexpr int X_LABEL_GAP = 14;        // px of free space between neighbouring x labels
+constexpr double Y_TICK_SPACING_LINES = 2.2;
+// The widest label the exponent format produces; the left margin reserves it so the data area
+// doesn't jump sideways whenever the labels change with the range.
+const QString WIDE_LABEL = QStringLiteral("-8.88e-88");
+
+bool is_valid(Range r) {
+    if (!std::isfinite(r.lo) || !std::isfinite(r.hi) || !(r.hi > r.lo))
+        return false;
+    const double span = r.hi - r.lo;
+    const double magnitude = std::max(std::fabs(r.lo), std::fabs(r.hi));
+    // Narrower than a few ulps the ticks could no longer be told apart.
+    return std::isfinite(span) && span > 64.0 * std::numeric_limits<double>::epsilon() * magnitude &&
+           span > std::numeric_limits<double>::min();
+}
+
+struct Mapping {
+    Range x;
+    Range y;
+    double sx = 1.0; // px per plot unit
+    double sy = 1.0;
+};
+
+std::optional<Mapping> map_onto(Range x, Range y, int width_px, int height_px, bool locked) {
+    const double w = std::max(width_px, 1);
+    const double h = std::max(height_px, 1);
+    double sx = w / (x.hi - x.lo);
+    double sy = h / (y.hi - y.lo);
+    if (locked)
+        sx = sy = std::min(sx, sy);
+    if (!std::isfinite(sx) || !std::isfinite(sy) || !(sx > 0.0) || !(sy > 0.0))
+        return std::nullopt;
+    // Centres taken as lo + span/2 so that ranges near the double limit don't overflow.
+    const double cx = x.lo + (x.hi - x.lo) / 2.0;
+    const double cy = y.lo + (y.hi - y.lo) / 2.0;
+    Mapping m{{cx - w / (2.0 * sx), cx + w / (2.0 * sx)}, {cy - h / (2.0 * sy), cy + h / (2.0 * sy)}, sx, sy};
+    if (!is_valid(m.x) || !is_valid(m.y))
+        return std::nullopt;
+    return m;
+}
+} // namespace
+
+PlotArea::PlotArea(const QString& title, QWidget* parent)
+    : QWidget(parent), title_(title), scene_(new QGraphicsScene(this)),
+      canvas_(new PlotCanvas(scene_, this)) {
+    QFont tick_font = font();
+    tick_font.setPointSizeF(10.0);
+    setFont(tick_font);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, defaults().background);
+    pal.setColor(QPalette::WindowText, defaults().foreground);
+    setPalette(pal);
+
+    // A handful of items that move every tick: a spatial index would cost more than it saves.
+    scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
+    auto* root = new QGraphicsRectItem();
+    root->setPen(Qt::NoPen);
+    root->setFlag(QGraphicsItem::ItemHasNoContents);
+    scene_->addItem(root);
+    root_ = root;
+    left_margin_ = fontMetrics().horizontalAdvance(WIDE_LABEL) + TICK_LENGTH + LABEL_GAP + PAD;
+    relayout();
+}
+
+void PlotArea::set_title(const QString& title) {
+    title_ = title;
+    update();
+}
+
+void PlotArea::set_aspect_locked(bool locked) {
+    aspect_locked_ = locked;
+    relayout();
+}
+
+void PlotArea::show_grid(bool x, bool y, double opacity) {
+    grid_x_ = x;
+    grid_y_ = y;
+    grid_opacity_ = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 0.0;
+    relayout();
+}
+
+void PlotArea::set_range(Range x, Range y) {
+    if (x == requested_x_ && y == requested_y_)
+        return; // the common per-tick case: nothing to redraw
+    if (!is_valid(x) || !is_valid(y))
+        return;
+    const Range previous_x = requested_x_;
+    const Range previous_y = requested_y_;
+    requested_x_ = x;
+    requested_y_ = y;
+    if (!map_onto(x, y, data_rect().width(), data_rect().height(), aspect_locked_)) {
+        requested_x_ = previous_x;
+        requested_y_ = previous_y;
+        return;
+    }
+    relayout();
+}
+
+void PlotArea::add_item(QGraphicsItem* item) {
+    item->setParentItem(root_);
+}
+
+InfiniteLine* PlotArea::add_line(Qt::Orientation orientation, double position, const QPen& pen) {
+    auto* line = new InfiniteLine(orientation, position, pen);
+    add_item(line);
+    return line;
+}
+
+QPointF PlotArea::map_to_widget(QPointF plot_point) const {
+    return QPointF(data_rect().topLeft()) + plot_to_scene_.map(plot_point);
+}
+
+QRect PlotArea::data_rect() const {
+    return canvas_->geometry();
+}
+
+int PlotArea::title_height() const {
+    QFont title_font = font();
+    title_font.setBold(true);
+    title_font.setPointSizeF(font().pointSizeF() * 1.2);
+    return QFontMetrics(title_font).height() + 2 * PAD;
+}
+
+int PlotArea::label_height() const {
+    return fontMetrics().height();
+}
+
+QSize PlotArea::minimumSizeHint() const {
+    const int reserve = fontMetrics().horizontalAdvance(WIDE_LABEL);
+    return {left_margin_ + reserve / 2 + PAD + 120,
+            title_height() + label_height() + TICK_LENGTH + 2 * PAD + 120};
+}
+
+void PlotArea::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+Ticks PlotArea::fitting_ticks(Range range, double pixels_per_unit, bool horizontal) const {
+    const QFontMetrics fm = fontMetrics();
+    const double min_px = horizontal ? MIN_X_TICK_SPACING : Y_TICK_SPACING_LINES * fm.height();
+    double step = nice_step(min_px / pixels_per_unit);
+    Ticks ticks = ticks_for(range.lo, range.hi, step);
+    // Longer labels need wider spacing; each round at least doubles the step, so this ends quickly.
+    for (int round = 0; horizontal && round < 16 && step > 0.0; ++round) {
+        int widest = 0;
+        for (const QString& label : ticks.labels)
+            widest = std::max(widest, fm.horizontalAdvance(label));
+        if (widest + X_LABEL_GAP <= step * pixels_per_unit)
+            break;
+        step = next_nice_step(step);
+        ticks = ticks_for(range.lo, range.hi, step);
+    }
+    return ticks;
+}
+
+void PlotArea::relayout() {
+    const int reserve = fontMetrics().horizontalAdvance(WIDE_LABEL);
+    const int top = title_height();
+    const int bottom = TICK_LENGTH + LABEL_GAP + label_height() + PAD;
+    const int right = reserve / 2 + PAD;
+    const int min_left = reserve + TICK_LENGTH + LABEL_GAP + PAD;
+
+    std::optional<Mapping> mapping;
+    int left = std::max(left_margin_, min_left);
+    // The y labels decide the left margin, which decides the width and so the ranges: two rounds settle it.
+    for (int round = 0; round < 3; ++round) {
+        mapping = map_onto(requested_x_, requested_y_, width() - left - right, height() - top - bottom,
+                           aspect_locked_);
+        if (!mapping)
+            return; // keep showing what was there
+        y_ticks_ = fitting_ticks(mapping->y, mapping->sy, false);
+        int widest = 0;
+        for (const QString& label : y_ticks_.labels)
+            widest = std::max(widest, fontMetrics().horizontalAdvance(label));
+        const int needed = std::max(widest, reserve) + TICK_LENGTH + LABEL_GAP + PAD;
+        if (needed <= left)
+            break;
+        left = needed;
+    }
+    left_margin_ = left;
+    shown_x_ = mapping->x;
+    shown_y_ = mapping->y;
+    x_ticks_ = fitting_ticks(mapping->x, mapping->sx, true);
+    if (aspect_locked_ && x_ticks_.step != y_ticks_.step) {
+        // Equal units deserve equal grid squares: both axes take the coarser step.
+        const double step = std::max(x_ticks_.step, y_ticks_.step);
+        x_ticks_ = ticks_for(mapping->x.lo, mapping->x.hi, step);
+        y_ticks_ = ticks_for(mapping->y.lo, mapping->y.hi, step);
+    }
+
+    const QRect area(left, top, std::max(width() - left - right, 1), std::max(height() - top - bottom, 1));
+    canvas_->setGeometry(area);
+    scene_->setSceneRect(0, 0, area.width(), area.height());
+    plot_to_scene_ = QTransform(mapping->sx, 0.0, 0.0, -mapping->sy, -shown_x_.lo * mapping->sx,
+                                shown_y_.hi * mapping->sy);
+    root_->setTransform(plot_to_scene_);
+    canvas_->set_grid_frame({plot_to_scene_, x_ticks_, y_ticks_, grid_x_, grid_y_, grid_opacity_});
+    update();
+}
+
+void PlotArea::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect area = data_rect();
+    const QColor fg = defaults().foreground;
+    const QFontMetrics fm = fontMetrics();
+
+    QFont title_font = font();
+    title_font.setBold(true);
+    title_font.setPointSizeF(font().pointSizeF() * 1.2);
+    painter.setFont(title_font);
+    painter.setPen(fg);
+    painter.drawText(QRect(area.left(), 0, area.width(), title_height()), Qt::AlignCenter, title_);
+
+    painter.setFont(font());
+    painter.setPen(QPen(fg, 1.0));
+    painter.drawRect(area.adjusted(-1, -1, 0, 0));
+
+    for (std::size_t i = 0; i < x_ticks_.values.size(); ++i) {
+        const qreal x =
+            area.left() + std::floor(plot_to_scene_.map(QPointF(x_ticks_.values[i], 0.0)).x()) + 0.5;
+        const qreal y0 = area.bottom() + 1.5;
+        painter.drawLine(QPointF(x, y0), QPointF(x, y0 + TICK_LENGTH));
+        const QString& label = x_ticks_.labels[static_cast<qsizetype>(i)];
+        const int w = fm.horizontalAdvance(label);
+        painter.drawText(QRectF(x - w / 2.0 - 1, y0 + TICK_LENGTH + LABEL_GAP, w + 2, fm.height()),
+                         Qt::AlignCenter, label);
+    }
+    for (std::size_t i = 0; i < y_ticks_.values.size(); ++i) {
+        const qreal y =
+            area.top() + std::floor(plot_to_scene_.map(QPointF(0.0, y_ticks_.values[i])).y()) + 0.5;
+        const qreal x0 = area.left() - 1.5;
+        painter.drawLine(QPointF(x0 - TICK_LENGTH, y), QPointF(x0, y));
+        const QRectF box(PAD, y - fm.height() / 2.0, x0 - TICK_LENGTH - LABEL_GAP - PAD, fm.height());
+        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, y_ticks_.labels[static_cast<qsizetype>(i)]);
+    }
+}
+
+} // namespace plot

@@ -1,0 +1,58 @@
+#include "plot_canvas.h"
+
+#include "plot_defaults.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace plot {
+
+PlotCanvas::PlotCanvas(QGraphicsScene* scene, QWidget* parent) : QGraphicsView(scene, parent) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setInteractive(false); // no panning, zooming, selection or hover: the plot is a display
+    setFocusPolicy(Qt::NoFocus);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setCacheMode(QGraphicsView::CacheBackground);
+    setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+    setRenderHint(QPainter::Antialiasing, defaults().antialiasing);
+    setBackgroundBrush(defaults().background);
+}
+
+void PlotCanvas::set_grid_frame(GridFrame frame) {
+    frame_ = std::move(frame);
+    resetCachedContent();
+    viewport()->update();
+}
+
+void PlotCanvas::drawBackground(QPainter* painter, const QRectF& rect) {
+    painter->fillRect(rect, defaults().background);
+    if (!(frame_.grid_x || frame_.grid_y) || frame_.grid_opacity <= 0.0)
+        return;
+    const QRectF area = sceneRect();
+    QColor color = defaults().foreground;
+    color.setAlphaF(static_cast<float>(std::min(frame_.grid_opacity, 1.0)));
+    QPen pen(color, 1.0);
+    pen.setCosmetic(true);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false); // one sharp pixel per grid line
+    painter->setPen(pen);
+    if (frame_.grid_x) {
+        for (const double v : frame_.x_ticks.values) {
+            const qreal x = std::floor(frame_.plot_to_scene.map(QPointF(v, 0.0)).x()) + 0.5;
+            painter->drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+        }
+    }
+    if (frame_.grid_y) {
+        for (const double v : frame_.y_ticks.values) {
+            const qreal y = std::floor(frame_.plot_to_scene.map(QPointF(0.0, v)).y()) + 0.5;
+            painter->drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+        }
+    }
+    painter->restore();
+}
+
+} // namespace plot

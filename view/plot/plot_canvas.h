@@ -1,0 +1,37 @@
+#pragma once
+// The drawing surface of one plot area: a graphics view whose scene coordinates are the viewport's
+// pixels. Plot coordinates reach the scene through one transform owned by the plot area, so no
+// scene or view coordinate ever gets large or tiny, whatever the plot's range.
+
+#include "plot_ticks.h"
+
+#include <QGraphicsView>
+#include <QTransform>
+
+namespace plot {
+
+/// What the background shows: the grid at the current ticks.
+struct GridFrame {
+    QTransform plot_to_scene;
+    Ticks x_ticks;
+    Ticks y_ticks;
+    bool grid_x = false;
+    bool grid_y = false;
+    double grid_opacity = 0.0;
+};
+
+class PlotCanvas final : public QGraphicsView {
+public:
+    explicit PlotCanvas(QGraphicsScene* scene, QWidget* parent = nullptr);
+
+    /// New grid; the cached background is redrawn once, on the next paint.
+    void set_grid_frame(GridFrame frame);
+
+protected:
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
+
+private:
+    GridFrame frame_;
+};
+
+} // namespace plot

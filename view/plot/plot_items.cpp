@@ -1,0 +1,164 @@
+#include "plot_items.h"
+
+#include <QGraphicsScene>
+#include <QPainter>
+
+#include <cmath>
+
+namespace plot {
+namespace {
+// Device positions beyond this are far outside any screen; such symbols are skipped rather than
+// handed to the rasteriser.
+constexpr qreal FAR_OUTSIDE_PX = 1e6;
+
+bool is_finite(const QPointF& p) {
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+bool is_finite(const QRectF& r) {
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) &&
+           std::isfinite(r.height());
+}
+
+// Screen pixels per item unit; items of the plot are only ever scaled uniformly or per axis.
+qreal pixels_per_unit(const QTransform& t) {
+    return std::sqrt(std::fabs(t.determinant()));
+}
+
+qreal pen_margin_px(const QPen& pen) {
+    if (pen.style() == Qt::NoPen)
+        return 1.0;
+    return std::max<qreal>(pen.widthF(), 1.0) / 2.0 + 1.0; // +1 for antialiasing
+}
+} // namespace
+
+InfiniteLine::InfiniteLine(Qt::Orientation orientation, double position, const QPen& pen)
+    : orientation_(orientation), position_(position), pen_(pen) {
+    pen_.setCosmetic(true);
+    setZValue(-1.0); // beneath the data
+}
+
+QLineF InfiniteLine::visible_line() const {
+    if (!scene() || !std::isfinite(position_))
+        return {};
+    bool invertible = false;
+    const QTransform to_item = sceneTransform().inverted(&invertible);
+    if (!invertible)
+        return {};
+    const QRectF visible = to_item.mapRect(scene()->sceneRect());
+    if (orientation_ == Qt::Vertical)
+        return {position_, visible.top(), position_, visible.bottom()};
+    return {visible.left(), position_, visible.right(), position_};
+}
+
+QRectF InfiniteLine::boundingRect() const {
+    const QLineF line = visible_line();
+    if (line.isNull())
+        return {};
+    const qreal scale = pixels_per_unit(sceneTransform());
+    const qreal margin = scale > 0.0 && std::isfinite(scale) ? pen_margin_px(pen_) / scale : 0.0;
+    return QRectF(line.p1(), line.p2()).normalized().adjusted(-margin, -margin, margin, margin);
+}
+
+void InfiniteLine::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    const QLineF line = visible_line();
+    if (line.isNull())
+        return;
+    // Drawn in device pixels at a pixel centre, so a 1 px line stays one sharp pixel wide.
+    const QLineF device = painter->worldTransform().map(line);
+    painter->save();
+    painter->resetTransform();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(pen_);
+    if (orientation_ == Qt::Vertical) {
+        const qreal x = std::floor(device.x1()) + 0.5;
+        painter->drawLine(QPointF(x, device.y1()), QPointF(x, device.y2()));
+    } else {
+        const qreal y = std::floor(device.y1()) + 0.5;
+        painter->drawLine(QPointF(device.x1(), y), QPointF(device.x2(), y));
+    }
+    painter->restore();
+}
+
+ScatterItem::ScatterItem(qreal symbol_size_px) : symbol_size_(symbol_size_px) {
+    pen_.setCosmetic(true);
+    setZValue(1.0); // above lines and shapes
+}
+
+void ScatterItem::set_points(std::vector<QPointF> points) {
+    prepareGeometryChange();
+    points_ = std::move(points);
+}
+
+void ScatterItem::set_brush(const QBrush& brush) {
+    brush_ = brush;
+    update();
+}
+
+void ScatterItem::set_pen(const QPen& pen) {
+    prepareGeometryChange();
+    pen_ = pen;
+    pen_.setCosmetic(true);
+}
+
+QRectF ScatterItem::boundingRect() const {
+    const QTransform to_scene = sceneTransform();
+    bool invertible = false;
+    const QTransform to_item = to_scene.inverted(&invertible);
+    if (!invertible)
+        return {};
+    const qreal half = symbol_size_ / 2.0 + pen_margin_px(pen_);
+    QRectF bounds;
+    for (const QPointF& p : points_) {
+        if (!is_finite(p))
+            continue;
+        const QPointF s = to_scene.map(p);
+        if (std::fabs(s.x()) > FAR_OUTSIDE_PX || std::fabs(s.y()) > FAR_OUTSIDE_PX)
+            continue;
+        bounds |= to_item.mapRect(QRectF(s.x() - half, s.y() - half, 2 * half, 2 * half));
+    }
+    return bounds;
+}
+
+void ScatterItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    const QTransform to_device = painter->worldTransform();
+    const qreal radius = symbol_size_ / 2.0;
+    painter->save();
+    painter->resetTransform();
+    painter->setPen(pen_);
+    painter->setBrush(brush_);
+    for (const QPointF& p : points_) {
+        if (!is_finite(p))
+            continue;
+        const QPointF d = to_device.map(p);
+        if (std::fabs(d.x()) > FAR_OUTSIDE_PX || std::fabs(d.y()) > FAR_OUTSIDE_PX)
+            continue;
+        painter->drawEllipse(d, radius, radius);
+    }
+    painter->restore();
+}
+
+QRectF EllipseItem::boundingRect() const {
+    const QRectF r = rect().normalized();
+    if (!is_finite(r))
+        return {};
+    if (!pen().isCosmetic())
+        return QGraphicsEllipseItem::boundingRect();
+    const qreal scale = pixels_per_unit(sceneTransform());
+    const qreal margin = scale > 0.0 && std::isfinite(scale) ? pen_margin_px(pen()) / scale : 0.0;
+    return r.adjusted(-margin, -margin, margin, margin);
+}
+
+QPainterPath EllipseItem::shape() const {
+    QPainterPath path;
+    if (is_finite(rect()))
+        path.addEllipse(rect());
+    return path;
+}
+
+void EllipseItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
+    if (is_finite(rect()))
+        QGraphicsEllipseItem::paint(painter, option, widget);
+}
+
+} // namespace plot

@@ -1,0 +1,71 @@
+#pragma once
+// Items that live in plot coordinates (y up) but draw their outlines and symbols in screen pixels,
+// so they stay crisp and their bounds stay small at any plot scale.
+
+#include <QBrush>
+#include <QGraphicsEllipseItem>
+#include <QGraphicsItem>
+#include <QPen>
+
+#include <vector>
+
+namespace plot {
+
+/// A line across the whole visible plot at a fixed x (vertical) or y (horizontal).
+class InfiniteLine final : public QGraphicsItem {
+public:
+    InfiniteLine(Qt::Orientation orientation, double position, const QPen& pen);
+
+    [[nodiscard]] Qt::Orientation orientation() const { return orientation_; }
+    [[nodiscard]] double position() const { return position_; }
+    [[nodiscard]] QPen pen() const { return pen_; }
+
+    [[nodiscard]] QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+private:
+    [[nodiscard]] QLineF visible_line() const;
+
+    Qt::Orientation orientation_;
+    double position_;
+    QPen pen_;
+};
+
+/// Points drawn as round symbols of a fixed size in screen pixels, whatever the plot's scale.
+/// Points with a non-finite coordinate are not drawn.
+class ScatterItem final : public QGraphicsItem {
+public:
+    explicit ScatterItem(qreal symbol_size_px);
+
+    void set_points(std::vector<QPointF> points);
+    void set_brush(const QBrush& brush);
+    void set_pen(const QPen& pen);
+
+    [[nodiscard]] const std::vector<QPointF>& points() const { return points_; }
+    [[nodiscard]] qreal symbol_size() const { return symbol_size_; }
+    [[nodiscard]] QBrush brush() const { return brush_; }
+    [[nodiscard]] QPen pen() const { return pen_; }
+
+    [[nodiscard]] QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+private:
+    std::vector<QPointF> points_;
+    qreal symbol_size_;
+    QBrush brush_;
+    QPen pen_;
+};
+
+/// An ellipse whose outline width counts in screen pixels when its pen is cosmetic. Qt's own ellipse
+/// item widens its bounds by the pen width in item units, which at a plot scale of 1e-6 would make
+/// the bounds millions of pixels wide. A non-finite rectangle is simply not drawn.
+class EllipseItem final : public QGraphicsEllipseItem {
+public:
+    using QGraphicsEllipseItem::QGraphicsEllipseItem;
+
+    [[nodiscard]] QRectF boundingRect() const override;
+    [[nodiscard]] QPainterPath shape() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+};
+
+} // namespace plot
