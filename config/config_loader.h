@@ -1,0 +1,32 @@
+#pragma once
+// Finding, reading and parsing the configuration file. Depends on yaml-cpp (behind the .cpp files).
+
+#include "base_dirs.h"
+#include "config_parse_error.h"
+#include "config_value.h"
+
+#include <stdexcept>
+#include <string_view>
+
+/// Name of the configuration file, looked for beside the executable and in the resource directory.
+inline constexpr std::string_view CONFIG_FILENAME = "alignment_config.yaml";
+
+/// The configuration could not be found or loaded; what() is the complete text for standard error.
+class ConfigLoadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Parses one YAML 1.1 document of the standard types. A file without document, or a document
+/// that is null, false, zero, an empty text or an empty collection, gives an empty mapping.
+/// Throws ConfigParseError; never ends the process, whatever the input.
+[[nodiscard]] ConfigValue parse_config_text(std::string_view utf8_text);
+
+/// The document of the file beside the executable, or else of the default in the resource
+/// directory. The file beside the executable wins even when it is broken; the other is then not
+/// tried. Throws ConfigLoadError.
+[[nodiscard]] ConfigValue load_config(const BaseDirs& dirs);
+
+/// load_config, but on failure writes the message to standard error and ends the process with
+/// exit status 1.
+ConfigValue load_config_or_exit(const BaseDirs& dirs);
