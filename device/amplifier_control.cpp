@@ -111,3 +111,11 @@ void init_device(const Gsv86Api& api, int com, double sample_frequency, std::ost
     (void)api.GSV86clearDeviceBuf(com);
     (void)api.GSV86clearDLLbuffer(com);
 }
+
+void release_amplifier(const Gsv86Api& api, int com, std::ostream& console) {
+    try {
+        check(api, api.GSV86release(com), "GSV86release", com);
+    } catch (const AmplifierError& e) {
+        console << "Note: release reported: " << e.what() << std::endl;
+    }
+}

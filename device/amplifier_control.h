@@ -28,3 +28,7 @@ void check(const Gsv86Api& api, int retcode, std::string_view func_name, int com
 /// leaves the amplifier as far as the sequence got. A rate that is still not finite after clamping
 /// (a NaN request, or an infinite one the range leaves open) is an error before anything is set.
 void init_device(const Gsv86Api& api, int com, double sample_frequency, std::ostream& console);
+
+/// Releases the amplifier on `com`. A failure is reported as the console line
+/// "Note: release reported: {message}" and never stops a shutdown.
+void release_amplifier(const Gsv86Api& api, int com, std::ostream& console);

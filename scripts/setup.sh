@@ -11,7 +11,7 @@ packages=(
     qt6-base-dev libgl-dev libegl-dev
     libyaml-cpp-dev libfmt-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth xdotool fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

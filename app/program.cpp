@@ -1,0 +1,70 @@
+#include "program.h"
+
+#include "amplifier_control.h"
+#include "base_dirs.h"
+#include "bending_view.h"
+#include "config_loader.h"
+#include "interrupt_request.h"
+#include "plot/plot_defaults.h"
+#include "settings_from_config.h"
+#include "shutdown.h"
+#include "vendor_library.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+
+namespace {
+constexpr int HEARTBEAT_MS = 200;
+constexpr int WINDOW_WIDTH = 960;
+constexpr int WINDOW_HEIGHT = 520;
+
+// The program's own file name, as it was started.
+std::filesystem::path program_file_name(int argc, char** argv) {
+    if (argc > 0 && argv[0] != nullptr && *argv[0] != '\0')
+        return std::filesystem::path(argv[0]).filename();
+    return "alignment_view";
+}
+} // namespace
+
+int run_program(int argc, char** argv, const std::function<void(BendingView&)>& on_window_shown) {
+    plot::Defaults plot_look;
+    plot_look.background = Qt::white;
+    plot_look.foreground = Qt::black;
+    plot::set_defaults(plot_look);
+
+    const BaseDirs dirs = get_base_dirs(argc > 0 ? argv[0] : nullptr);
+    const ConfigValue document = load_config_or_exit(dirs);
+    try {
+        const Settings settings = settings_from_config(document);
+        const auto library = VendorLibrary::load(dirs.resource_dir, settings.DLL_NAME,
+                                                 dirs.resource_dir / program_file_name(argc, argv));
+        const Gsv86Api& api = library->api();
+        // The amplifier runs before any GUI object exists.
+        init_device(api, settings.COM_PORT, settings.SAMPLE_FREQUENCY, std::cout);
+
+        QApplication app(argc, argv);
+        install_interrupt_handler();
+        QTimer heartbeat;
+        QObject::connect(&heartbeat, &QTimer::timeout, &app, [] {
+            if (interrupt_requested())
+                QCoreApplication::quit();
+        });
+        heartbeat.start(HEARTBEAT_MS);
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
+                         [&api, com = settings.COM_PORT] { cleanup(api, com, std::cout); });
+
+        BendingView view(settings, api);
+        view.resize(WINDOW_WIDTH, WINDOW_HEIGHT);
+        view.show();
+        if (on_window_shown)
+            on_window_shown(view);
+        return app.exec();
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << '\n';
+        return 1;
+    }
+}
