@@ -38,6 +38,16 @@ QLabel* info_label() {
     label->setStyleSheet("font-family: Consolas, 'Courier New', monospace; font-size: 10pt;");
     label->setMinimumWidth(200);
     label->setWordWrap(true);
+    // A label of fixed size rewrites its text without relayouting the window, and the columns don't
+    // jitter as the figures' widths change. Wide enough for the widest usual line, within the column's
+    // 280 px; the height follows the text only when wrapping changes its line count.
+    label->ensurePolished(); // the style sheet's font
+    const int widest_line =
+        label->fontMetrics().horizontalAdvance(QStringLiteral("axial strain = -1.23457e+06"));
+    label->setFixedWidth(std::clamp(widest_line + 2 * label->margin() + 4, 200, 280 - 2 * 8 - 2));
+    label->setText(QStringLiteral("class\naxial strain\nbending mom\nphi\n%bending"));
+    label->setFixedHeight(label->heightForWidth(label->width()));
+    label->clear();
     return label;
 }
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "axial_bending.h"
 #include "channel_values.h"
+#include "classify_alignment.h"
 #include "gsv86_api.h"
 #include "plot/plot_area.h"
 #include "plot/plot_grid.h"
@@ -79,8 +80,8 @@ protected:
 
 private:
     void run_tick();
-    void show_plane(plot::ScatterItem* point, QLabel* info, std::pair<double, double>& last_vec,
-                    const BendingResult& result);
+    /// Class name and colour of a section, judged on the measure its axial strain calls for.
+    [[nodiscard]] ClassVerdict judge(const BendingResult& result) const;
 
     Settings settings_;
     Gsv86Api api_;

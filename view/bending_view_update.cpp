@@ -27,6 +27,24 @@ QColor to_qcolor(const RgbColor& c) {
     return {std::clamp(c.red, 0, 255), std::clamp(c.green, 0, 255), std::clamp(c.blue, 0, 255)};
 }
 
+void show_point(plot::ScatterItem* point, const std::pair<double, double>& vec, const RgbColor& rgb) {
+    const QColor color = to_qcolor(rgb);
+    point->set_points({QPointF(vec.first, vec.second)});
+    point->set_brush(color);
+    point->set_pen(QPen(color, 1.0));
+}
+
+void show_text(QLabel* info, const std::string& text_utf8) {
+    const QString text = QString::fromStdString(text_utf8);
+    if (info->text() == text)
+        return;
+    info->setText(text);
+    // The label has a fixed size so that a new text doesn't relayout the window; only a change in the
+    // number of wrapped lines (a long class name, say) resizes it.
+    if (const int height = info->heightForWidth(info->width()); height > 0 && height != info->height())
+        info->setFixedHeight(height);
+}
+
 BendingResult section_result(const SectionMap& section_map, const std::string& section,
                              const ChannelValues& vals) {
     const auto found = section_map.find(section);
@@ -57,35 +75,36 @@ ChannelValues BendingView::_read_values() {
     return _last_vals;
 }
 
+ClassVerdict BendingView::judge(const BendingResult& result) const {
+    const double value = alignment_measure(result.eps_ax, result.eps_b_mag, result.percent_bending);
+    return classify_alignment(value, result.eps_ax, settings_.ALIGNMENT_CLASSES_AXIAL_SMALL,
+                              settings_.ALIGNMENT_CLASSES_AXIAL_BIG, settings_.ALIGNMENT_OUT_OF_CLASS);
+}
+
 std::pair<BendingResult, BendingResult> BendingView::_compute_sections(const ChannelValues& vals) const {
     BendingResult a = section_result(settings_.SECTION_MAP, "A", vals);
     BendingResult b = section_result(settings_.SECTION_MAP, "B", vals);
     return {a, b};
 }
 
-void BendingView::show_plane(plot::ScatterItem* point, QLabel* info, std::pair<double, double>& last_vec,
-                             const BendingResult& result) {
-    if (std::isfinite(result.eps_bx) && std::isfinite(result.eps_by))
-        last_vec = {result.eps_bx, result.eps_by};
-    const double value = alignment_measure(result.eps_ax, result.eps_b_mag, result.percent_bending);
-    const ClassVerdict verdict =
-        classify_alignment(value, result.eps_ax, settings_.ALIGNMENT_CLASSES_AXIAL_SMALL,
-                           settings_.ALIGNMENT_CLASSES_AXIAL_BIG, settings_.ALIGNMENT_OUT_OF_CLASS);
-    const QColor color = to_qcolor(verdict.color);
-    point->set_points({QPointF(last_vec.first, last_vec.second)});
-    point->set_brush(color);
-    point->set_pen(QPen(color, 1.0));
-    const QString text = QString::fromStdString(plane_text(verdict.name, result));
-    if (info->text() != text) // an unchanged text costs no relayout
-        info->setText(text);
-}
-
 void BendingView::run_tick() {
     const ChannelValues vals = _read_values();
     const auto [resA, resB] = _compute_sections(vals);
 
-    show_plane(pointA, infoA, _last_vecA, resA);
-    show_plane(pointB, infoB, _last_vecB, resB);
+    if (std::isfinite(resA.eps_bx) && std::isfinite(resA.eps_by))
+        _last_vecA = {resA.eps_bx, resA.eps_by};
+    if (std::isfinite(resB.eps_bx) && std::isfinite(resB.eps_by))
+        _last_vecB = {resB.eps_bx, resB.eps_by};
+
+    const ClassVerdict classA = judge(resA);
+    const ClassVerdict classB = judge(resB);
+
+    // Both points before both texts: the plots' scenes then post their updates ahead of the labels',
+    // and the window repaints once per tick.
+    show_point(pointA, _last_vecA, classA.color);
+    show_point(pointB, _last_vecB, classB.color);
+    show_text(infoA, plane_text(classA.name, resA));
+    show_text(infoB, plane_text(classB.name, resB));
 
     if (auto_scale) {
         rA = larger_of(DECAY * rA, larger_of(HEADROOM * resA.eps_b_mag, rmin));

@@ -92,7 +92,7 @@ TEST_F(ConstructionTest, LayoutAsTheOperatorSeesIt) {
 
     for (QLabel* info : {v.infoA, v.infoB}) {
         EXPECT_EQ(info->styleSheet(), "font-family: Consolas, 'Courier New', monospace; font-size: 10pt;");
-        EXPECT_EQ(info->minimumWidth(), 200);
+        EXPECT_GE(info->minimumWidth(), 200);
         EXPECT_TRUE(info->wordWrap());
         EXPECT_EQ(info->alignment(), Qt::AlignLeft | Qt::AlignTop);
     }
@@ -120,6 +120,38 @@ TEST_F(ConstructionTest, LayoutAsTheOperatorSeesIt) {
     }
 }
 
+// The figures' widths change with every reading; neither the columns nor the plots may move with them.
+TEST_F(ConstructionTest, PlotsStayPutWhileTheFiguresChangeWidth) {
+    BendingView& v = make_view();
+    v.resize(960, 520);
+    v.show();
+    script().reads.push_back(frame_read({1, 1, 1, 1, 1, 1, 1, 1}));
+    v.update_view();
+    QApplication::processEvents();
+    const QRect plot_a = v.axA->geometry();
+    const QRect info_a = v.infoA->geometry();
+    script().reads.push_back(
+        frame_read({-1234567, 2345678, -3456789, 4567890, 1.5e7, -2.5e-7, 3.5e7, 4.5e7}));
+    v.update_view();
+    QApplication::processEvents();
+    EXPECT_EQ(v.axA->geometry(), plot_a);
+    EXPECT_EQ(v.infoA->geometry(), info_a);
+    EXPECT_TRUE(v.infoA->text().contains("bending mom = 1.57134e+06")) << v.infoA->text().toStdString();
+}
+
+TEST_F(ConstructionTest, LongClassNameWrapsIntoATallerBoxInsteadOfBeingCut) {
+    Settings s = test_settings();
+    s.ALIGNMENT_CLASSES_AXIAL_SMALL[0].name =
+        "Class 3 according to the laboratory's extended alignment scheme";
+    BendingView& v = make_view(s);
+    v.show();
+    const int five_lines = v.infoA->height();
+    script().reads.push_back(frame_read({1, 1, 1, 1, 1, 1, 1, 1}));
+    v.update_view();
+    EXPECT_GT(v.infoA->height(), five_lines);
+    EXPECT_EQ(v.infoA->height(), v.infoA->heightForWidth(v.infoA->width()));
+}
+
 class ClosingTest : public ViewTest, public ::testing::WithParamInterface<QKeySequence> {};
 
 TEST_P(ClosingTest, KeyClosesTheWindowAndReleasesTheAmplifier) {
@@ -135,7 +167,11 @@ TEST_P(ClosingTest, KeyClosesTheWindowAndReleasesTheAmplifier) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EscAndCtrlQ, ClosingTest,
-                         ::testing::Values(QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_Q)));
+                         ::testing::Values(QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_Q)),
+                         [](const ::testing::TestParamInfo<QKeySequence>& info) {
+                             return info.param == QKeySequence(Qt::Key_Escape) ? std::string("Esc")
+                                                                               : std::string("CtrlQ");
+                         });
 
 TEST_F(ViewTest, FailedReleaseOnCloseIsANoteAndClosingGoesOn) {
     BendingView& v = make_view();

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,7 +16,7 @@ bool seen = false;
 void when_modal_appears(std::function<void(QWidget*)> action, int timeout_ms) {
     seen = false;
     auto* poll = new QTimer;
-    auto* clock = new QElapsedTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     QObject::connect(poll, &QTimer::timeout, [poll, clock, action = std::move(action), timeout_ms] {
         QWidget* modal = QApplication::activeModalWidget();
@@ -22,7 +24,6 @@ void when_modal_appears(std::function<void(QWidget*)> action, int timeout_ms) {
             return;
         poll->stop();
         poll->deleteLater();
-        delete clock;
         if (modal) {
             seen = true;
             action(modal);
@@ -47,7 +48,7 @@ void press_button(QWidget* modal, const QString& text) {
 
 void install_modal_watchdog(int grace_ms) {
     auto* poll = new QTimer(QCoreApplication::instance());
-    auto* since = new QElapsedTimer;
+    auto since = std::make_shared<QElapsedTimer>();
     QObject::connect(poll, &QTimer::timeout, [since, grace_ms] {
         if (!QApplication::activeModalWidget()) {
             since->invalidate();

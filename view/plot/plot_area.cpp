@@ -214,8 +214,25 @@ void PlotArea::relayout() {
     plot_to_scene_ = QTransform(mapping->sx, 0.0, 0.0, -mapping->sy, -shown_x_.lo * mapping->sx,
                                 shown_y_.hi * mapping->sy);
     root_->setTransform(plot_to_scene_);
+    Decoration now = decoration_now(area);
+    if (now == decoration_)
+        return;
+    decoration_ = std::move(now);
     canvas_->set_grid_frame({plot_to_scene_, x_ticks_, y_ticks_, grid_x_, grid_y_, grid_opacity_});
-    update();
+    // The margins only: the canvas repaints its own area.
+    update(QRegion(rect()).subtracted(QRegion(area)));
+}
+
+PlotArea::Decoration PlotArea::decoration_now(const QRect& area) const {
+    Decoration d{area, {}, {}, x_ticks_.labels, y_ticks_.labels};
+    for (const double v : x_ticks_.values)
+        d.x_px.push_back(static_cast<int>(std::floor(plot_to_scene_.map(QPointF(v, 0.0)).x())));
+    for (const double v : y_ticks_.values)
+        d.y_px.push_back(static_cast<int>(std::floor(plot_to_scene_.map(QPointF(0.0, v)).y())));
+    // Grid settings are part of the picture too.
+    d.x_px.push_back(grid_x_ ? 1 : 0);
+    d.y_px.push_back(grid_y_ ? static_cast<int>(grid_opacity_ * 1000.0) : -1);
+    return d;
 }
 
 void PlotArea::paintEvent(QPaintEvent*) {

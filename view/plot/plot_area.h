@@ -64,7 +64,19 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What the grid and tick labels look like in pixels: unchanged, they need no redraw even though
+    // the range moved (an auto-scaled range changes a little on every refresh).
+    struct Decoration {
+        QRect area;
+        std::vector<int> x_px;
+        std::vector<int> y_px;
+        QStringList x_labels;
+        QStringList y_labels;
+        friend bool operator==(const Decoration&, const Decoration&) = default;
+    };
+
     void relayout();
+    [[nodiscard]] Decoration decoration_now(const QRect& area) const;
     [[nodiscard]] Ticks fitting_ticks(Range range, double pixels_per_unit, bool horizontal) const;
     [[nodiscard]] int title_height() const;
     [[nodiscard]] int label_height() const;
@@ -85,6 +97,7 @@ private:
     Ticks x_ticks_;
     Ticks y_ticks_;
     int left_margin_ = 0;
+    Decoration decoration_;
 };
 
 } // namespace plot

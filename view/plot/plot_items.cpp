@@ -157,8 +157,43 @@ QPainterPath EllipseItem::shape() const {
 }
 
 void EllipseItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
-    if (is_finite(rect()))
+    if (!is_finite(rect()))
+        return;
+    const QTransform to_device = painter->worldTransform();
+    const QRectF device = to_device.mapRect(rect().normalized());
+    constexpr qreal LARGEST_CACHED_PX = 4096;
+    if (to_device.isRotating() || !pen().isCosmetic() || device.width() > LARGEST_CACHED_PX ||
+        device.height() > LARGEST_CACHED_PX) {
         QGraphicsEllipseItem::paint(painter, option, widget);
+        return;
+    }
+    const auto to_64th = [](qreal v) { return std::round(v * 64.0) / 64.0; };
+    const QPointF corner(std::floor(device.left()), std::floor(device.top()));
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    const CacheKey key{QSizeF(to_64th(device.width()), to_64th(device.height())),
+                       QPointF(to_64th(device.left() - corner.x()), to_64th(device.top() - corner.y())),
+                       pen(),
+                       brush(),
+                       painter->testRenderHint(QPainter::Antialiasing),
+                       ratio};
+    const int margin = static_cast<int>(std::ceil(pen_margin_px(pen())));
+    if (cache_.isNull() || !(key == cache_key_)) {
+        const QSize size(static_cast<int>(std::ceil(key.size.width() + key.fraction.x())) + 2 * margin + 1,
+                         static_cast<int>(std::ceil(key.size.height() + key.fraction.y())) + 2 * margin + 1);
+        cache_ = QPixmap(size * ratio);
+        cache_.setDevicePixelRatio(ratio);
+        cache_.fill(Qt::transparent);
+        QPainter p(&cache_);
+        p.setRenderHint(QPainter::Antialiasing, key.antialiased);
+        p.setPen(pen());
+        p.setBrush(brush());
+        p.drawEllipse(QRectF(QPointF(margin, margin) + key.fraction, key.size));
+        cache_key_ = key;
+    }
+    painter->save();
+    painter->resetTransform();
+    painter->drawPixmap(corner - QPointF(margin, margin), cache_);
+    painter->restore();
 }
 
 } // namespace plot

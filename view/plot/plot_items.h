@@ -6,6 +6,7 @@
 #include <QGraphicsEllipseItem>
 #include <QGraphicsItem>
 #include <QPen>
+#include <QPixmap>
 
 #include <vector>
 
@@ -59,6 +60,9 @@ private:
 /// An ellipse whose outline width counts in screen pixels when its pen is cosmetic. Qt's own ellipse
 /// item widens its bounds by the pen width in item units, which at a plot scale of 1e-6 would make
 /// the bounds millions of pixels wide. A non-finite rectangle is simply not drawn.
+/// Its rendering is kept as a pixmap while its size and sub-pixel position on screen stay the same: an
+/// auto-scaled circle keeps its screen size while its plot radius changes every refresh, and stroking a
+/// wide antialiased outline anew each time would cost most of a refresh.
 class EllipseItem final : public QGraphicsEllipseItem {
 public:
     using QGraphicsEllipseItem::QGraphicsEllipseItem;
@@ -66,6 +70,19 @@ public:
     [[nodiscard]] QRectF boundingRect() const override;
     [[nodiscard]] QPainterPath shape() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+private:
+    struct CacheKey {
+        QSizeF size;      // on screen, px, rounded to 1/64
+        QPointF fraction; // sub-pixel offset of the top-left corner, rounded to 1/64
+        QPen pen;
+        QBrush brush;
+        bool antialiased = false;
+        qreal pixel_ratio = 1.0;
+        friend bool operator==(const CacheKey&, const CacheKey&) = default;
+    };
+    CacheKey cache_key_;
+    QPixmap cache_;
 };
 
 } // namespace plot
