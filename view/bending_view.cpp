@@ -182,11 +182,7 @@ void BendingView::_apply_limits(plot::PlotArea* plot, double r) {
 }
 
 void BendingView::closeEvent(QCloseEvent* event) {
-    try {
-        check(api_, api_.GSV86release(settings_.COM_PORT), "GSV86release", settings_.COM_PORT);
-    } catch (const std::exception& e) {
-        std::cout << "Note: release reported: " << e.what() << '\n';
-    }
+    release_amplifier(api_, settings_.COM_PORT, std::cout);
     std::cout << "Cleaned up. Done." << std::endl;
     QCoreApplication::quit();
     QWidget::closeEvent(event);
