@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
 # Sets everything up, builds and runs the tests twice: as shipped, and under
 # AddressSanitizer with UndefinedBehaviorSanitizer (halting on the first error).
+# Then, where clang and its fuzzer runtime can be had, a short fuzzing run of the configuration path
+# in build-fuzz (skipped with a note otherwise).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
 
-"$root/scripts/setup.sh" "$root/build"
+ALIGNMENT_SETUP_FUZZ=1 "$root/scripts/setup.sh" "$root/build"
 (cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)")
 
 "$root/scripts/setup.sh" "$root/build-asan" -DALIGNMENT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 (cd "$root/build-asan" && ctest --output-on-failure --parallel "$(nproc)")
+
+fuzzer_probe='extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }'
+if command -v clang >/dev/null && command -v clang++ >/dev/null &&
+    echo "$fuzzer_probe" | clang++ -x c++ -fsanitize=fuzzer -o /dev/null - 2>/dev/null; then
+    ALIGNMENT_SETUP_TARGETS=config_fuzzer "$root/scripts/setup.sh" "$root/build-fuzz" \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    (cd "$root/build-fuzz" && ctest -L fuzz --output-on-failure)
+else
+    echo "Note: clang with its fuzzer runtime is not available; the fuzzing run is skipped."
+fi

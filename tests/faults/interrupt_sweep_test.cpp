@@ -1,0 +1,143 @@
+// SIGINT at random moments of a program run, from process start to shutdown. Before the handler is
+// installed the signal's default action ends the program (killed by SIGINT); from then on every
+// interrupt ends it with status 0 after the normal shutdown. Never a hang, never another end.
+//
+// The number of runs is INTERRUPT_SWEEP_RUNS (default 30); INTERRUPT_SWEEP_SEED repeats a sweep.
+#include "program_run.h"
+#include "scratch_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+
+namespace {
+using namespace std::chrono_literals;
+
+const std::filesystem::path built_program{ALIGNMENT_VIEW_EXE};
+constexpr auto end_timeout = 20s; // an interrupted program that hasn't ended by then hangs
+
+int env_int(const char* name, int fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? std::atoi(value) : fallback;
+}
+
+// Where a run was when the interrupt came, judged from the outside.
+enum class Moment { before_handler, running, shutting_down, error_box_open };
+
+const char* moment_name(Moment m) {
+    switch (m) {
+    case Moment::before_handler:
+        return "before the handler exists or during start-up";
+    case Moment::running:
+        return "while running";
+    case Moment::shutting_down:
+        return "during shutdown (second interrupt)";
+    case Moment::error_box_open:
+        return "with the update error box open";
+    }
+    return "";
+}
+
+struct Tally {
+    int killed_by_sigint = 0;
+    int clean_shutdown = 0;
+};
+
+TEST(InterruptSweep, EveryInterruptEndsTheProgramInADocumentedWay) {
+    const int runs = env_int("INTERRUPT_SWEEP_RUNS", 30);
+    const unsigned seed =
+        static_cast<unsigned>(env_int("INTERRUPT_SWEEP_SEED", static_cast<int>(std::random_device{}())));
+    std::cout << "interrupt sweep: " << runs << " runs, INTERRUPT_SWEEP_SEED=" << seed << '\n';
+    std::mt19937 random(seed);
+
+    // The time from process start until the handler is installed, measured once, sets the span over
+    // which early interrupts are spread (the sanitized build starts several times slower).
+    std::chrono::milliseconds start_up{0};
+    {
+        ScratchDir dir;
+        ProgramRun run(built_program, dir.path());
+        const auto t0 = std::chrono::steady_clock::now();
+        ASSERT_TRUE(run.wait_for_interrupt_handler(30s)) << run.output_so_far();
+        start_up =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+        run.send(SIGINT);
+        ASSERT_TRUE(run.wait(end_timeout));
+    }
+    std::cout << "start-up until the handler is installed: " << start_up.count() << " ms\n";
+
+    std::map<Moment, Tally> tally;
+    for (int i = 0; i < runs; ++i) {
+        ScratchDir dir;
+        const int kind = static_cast<int>(random() % 4);
+        std::map<std::string, std::string> env;
+        if (kind == 3) {
+            // The first tick fails, so the error box is open from then on.
+            std::ofstream(dir.path() / "sim_control.txt") << "read -1 0\n";
+            env["MEGSV86SIM_FAULTS"] = (dir.path() / "sim_control.txt").string();
+        }
+        ProgramRun run(built_program, dir.path(), env);
+        Moment moment = Moment::running;
+        std::string when;
+        if (kind == 0) {
+            // Anywhere from the first instruction to a little after the handler is installed.
+            const auto delay = std::chrono::milliseconds(random() % (start_up.count() * 5 / 4 + 1));
+            std::this_thread::sleep_for(delay);
+            run.send(SIGINT);
+            moment = Moment::before_handler;
+            when = std::to_string(delay.count()) + " ms after start";
+        } else {
+            ASSERT_TRUE(run.wait_for_interrupt_handler(30s)) << "run " << i << ": " << run.output_so_far();
+            const auto delay = std::chrono::milliseconds(random() % 800);
+            std::this_thread::sleep_for(delay);
+            run.send(SIGINT);
+            when = std::to_string(delay.count()) + " ms after the handler";
+            if (kind == 2) {
+                // A second interrupt while the first one's shutdown runs (heartbeat, close, cleanup).
+                const auto gap = std::chrono::milliseconds(random() % 300);
+                std::this_thread::sleep_for(gap);
+                run.send(SIGINT);
+                moment = Moment::shutting_down;
+                when += ", again " + std::to_string(gap.count()) + " ms later";
+            } else if (kind == 3) {
+                moment = Moment::error_box_open;
+            }
+        }
+        const auto end = run.wait(end_timeout);
+        ASSERT_TRUE(end) << "run " << i << " hung after an interrupt " << when << "; output:\n"
+                         << run.output_so_far();
+        const bool shut_down =
+            end->exited && end->exit_status == 0 && end->out.size() >= 36 &&
+            end->out.compare(end->out.size() - 36, 36, "Cleaned up. Done.\nCleaned up. Done.\n") == 0;
+        const bool killed =
+            !end->exited && end->signal == SIGINT && end->out.find("Cleaned up") == std::string::npos;
+        if (moment == Moment::before_handler) {
+            EXPECT_TRUE(shut_down || killed)
+                << "run " << i << ", interrupt " << when << ": exited=" << end->exited << " status "
+                << end->exit_status << " signal " << end->signal << "\n"
+                << end->out << end->err;
+        } else {
+            EXPECT_TRUE(shut_down) << "run " << i << ", interrupt " << when << ": exited=" << end->exited
+                                   << " status " << end->exit_status << " signal " << end->signal << "\n"
+                                   << end->out << end->err;
+        }
+        // A run that shut down had started completely; one killed by the signal never reached the loop.
+        if (shut_down) {
+            EXPECT_EQ(end->out.rfind(good_start_lines, 0), 0u) << end->out;
+            ++tally[moment].clean_shutdown;
+        } else if (killed) {
+            ++tally[moment].killed_by_sigint;
+        }
+    }
+    for (const auto& [moment, counts] : tally) {
+        std::cout << "interrupt " << moment_name(moment) << ": " << counts.clean_shutdown
+                  << " clean shutdowns (status 0), " << counts.killed_by_sigint << " killed by SIGINT\n";
+    }
+}
+} // namespace
