@@ -86,4 +86,7 @@ private:
     Settings settings_;
     Gsv86Api api_;
     std::vector<int> channels_; ///< CHANNELS in ascending order: value i of a frame belongs to channels_[i]
+    // Shape (digits as 0) of the last text each info label was sized for.
+    QString fitted_shapeA_;
+    QString fitted_shapeB_;
 };

@@ -34,15 +34,32 @@ void show_point(plot::ScatterItem* point, const std::pair<double, double>& vec, 
     point->set_pen(QPen(color, 1.0));
 }
 
-void show_text(QLabel* info, const std::string& text_utf8) {
+// The text with every digit made a 0. Digits are equally wide in text fonts, so texts of one shape
+// wrap alike and need the same label height.
+QString wrap_shape(const QString& text) {
+    QString shape = text;
+    for (QChar& c : shape) {
+        if (c >= u'1' && c <= u'9')
+            c = u'0';
+    }
+    return shape;
+}
+
+void show_text(QLabel* info, const std::string& text_utf8, QString& fitted_shape) {
     const QString text = QString::fromStdString(text_utf8);
     if (info->text() == text)
         return;
     info->setText(text);
     // The label has a fixed size so that a new text doesn't relayout the window; only a change in the
-    // number of wrapped lines (a long class name, say) resizes it.
+    // number of wrapped lines (a long class name, say) resizes it. Laying the text out to learn its
+    // height costs as much as painting it, so that is done only for a text of a new shape (the width
+    // is fixed).
+    QString shape = wrap_shape(text);
+    if (shape == fitted_shape)
+        return;
     if (const int height = info->heightForWidth(info->width()); height > 0 && height != info->height())
         info->setFixedHeight(height);
+    fitted_shape = std::move(shape);
 }
 
 BendingResult section_result(const SectionMap& section_map, const std::string& section,
@@ -103,8 +120,8 @@ void BendingView::run_tick() {
     // and the window repaints once per tick.
     show_point(pointA, _last_vecA, classA.color);
     show_point(pointB, _last_vecB, classB.color);
-    show_text(infoA, plane_text(classA.name, resA));
-    show_text(infoB, plane_text(classB.name, resB));
+    show_text(infoA, plane_text(classA.name, resA), fitted_shapeA_);
+    show_text(infoB, plane_text(classB.name, resB), fitted_shapeB_);
 
     if (auto_scale) {
         rA = larger_of(DECAY * rA, larger_of(HEADROOM * resA.eps_b_mag, rmin));

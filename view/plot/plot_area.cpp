@@ -2,6 +2,7 @@
 
 #include "plot_defaults.h"
 
+#include <QEvent>
 #include <QGraphicsRectItem>
 #include <QPainter>
 
@@ -83,6 +84,7 @@ PlotArea::PlotArea(const QString& title, QWidget* parent)
 
 void PlotArea::set_title(const QString& title) {
     title_ = title;
+    title_text_ = QStaticText();
     update();
 }
 
@@ -144,6 +146,45 @@ int PlotArea::label_height() const {
     return fontMetrics().height();
 }
 
+const PlotArea::LabelWidth& PlotArea::measured(const QString& label) const {
+    if (const auto found = label_widths_.constFind(label); found != label_widths_.constEnd())
+        return *found;
+    // Labels of ranges long gone are dropped now and then; a few hundred cover the usual ranges.
+    constexpr qsizetype MAX_REMEMBERED = 512;
+    if (label_widths_.size() >= MAX_REMEMBERED)
+        label_widths_.clear();
+    const LabelWidth width{fontMetrics().horizontalAdvance(label),
+                           QFontMetricsF(font()).horizontalAdvance(label)};
+    return *label_widths_.insert(label, width);
+}
+
+int PlotArea::label_width(const QString& label) const {
+    return measured(label).px;
+}
+
+qreal PlotArea::exact_label_width(const QString& label) const {
+    return measured(label).exact;
+}
+
+void PlotArea::prepare_texts() {
+    const auto rebuild = [](const QStringList& labels, QStringList& prepared,
+                            std::vector<QStaticText>& texts) {
+        if (labels == prepared)
+            return;
+        prepared = labels;
+        texts.clear();
+        texts.reserve(static_cast<std::size_t>(labels.size()));
+        for (const QString& label : labels) {
+            QStaticText text(label);
+            text.setTextFormat(Qt::PlainText);
+            text.setPerformanceHint(QStaticText::AggressiveCaching);
+            texts.push_back(std::move(text));
+        }
+    };
+    rebuild(x_ticks_.labels, prepared_x_labels_, x_label_texts_);
+    rebuild(y_ticks_.labels, prepared_y_labels_, y_label_texts_);
+}
+
 QSize PlotArea::minimumSizeHint() const {
     const int reserve = fontMetrics().horizontalAdvance(WIDE_LABEL);
     return {left_margin_ + reserve / 2 + PAD + 120,
@@ -164,7 +205,7 @@ Ticks PlotArea::fitting_ticks(Range range, double pixels_per_unit, bool horizont
     for (int round = 0; horizontal && round < 16 && step > 0.0; ++round) {
         int widest = 0;
         for (const QString& label : ticks.labels)
-            widest = std::max(widest, fm.horizontalAdvance(label));
+            widest = std::max(widest, label_width(label));
         if (widest + X_LABEL_GAP <= step * pixels_per_unit)
             break;
         step = next_nice_step(step);
@@ -191,7 +232,7 @@ void PlotArea::relayout() {
         y_ticks_ = fitting_ticks(mapping->y, mapping->sy, false);
         int widest = 0;
         for (const QString& label : y_ticks_.labels)
-            widest = std::max(widest, fontMetrics().horizontalAdvance(label));
+            widest = std::max(widest, label_width(label));
         const int needed = std::max(widest, reserve) + TICK_LENGTH + LABEL_GAP + PAD;
         if (needed <= left)
             break;
@@ -239,36 +280,64 @@ void PlotArea::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect area = data_rect();
     const QColor fg = defaults().foreground;
-    const QFontMetrics fm = fontMetrics();
+    const int line_height = fontMetrics().height();
+    prepare_texts();
 
     QFont title_font = font();
     title_font.setBold(true);
     title_font.setPointSizeF(font().pointSizeF() * 1.2);
+    if (title_text_.text() != title_) {
+        title_text_ = QStaticText(title_);
+        title_text_.setTextFormat(Qt::PlainText);
+    }
     painter.setFont(title_font);
     painter.setPen(fg);
-    painter.drawText(QRect(area.left(), 0, area.width(), title_height()), Qt::AlignCenter, title_);
+    // Centred in the strip above the data area, as wide as the data area.
+    const QFontMetricsF title_metrics(title_font);
+    const qreal title_width = title_metrics.horizontalAdvance(title_);
+    painter.drawStaticText(QPointF(area.left() + (area.width() - title_width) / 2.0,
+                                   (title_height() - title_metrics.height()) / 2.0),
+                           title_text_);
 
     painter.setFont(font());
     painter.setPen(QPen(fg, 1.0));
-    painter.drawRect(area.adjusted(-1, -1, 0, 0));
+    // The frame just outside the data area, as four one-pixel strips: the same pixels as an outlined
+    // rectangle, which the raster engine would stroke as a polygon at many times the cost.
+    const QRect frame = area.adjusted(-1, -1, 1, 1);
+    painter.fillRect(QRect(frame.left(), frame.top(), frame.width(), 1), fg);
+    painter.fillRect(QRect(frame.left(), frame.bottom(), frame.width(), 1), fg);
+    painter.fillRect(QRect(frame.left(), frame.top(), 1, frame.height()), fg);
+    painter.fillRect(QRect(frame.right(), frame.top(), 1, frame.height()), fg);
 
-    for (std::size_t i = 0; i < x_ticks_.values.size(); ++i) {
+    for (std::size_t i = 0; i < x_ticks_.values.size() && i < x_label_texts_.size(); ++i) {
         const qreal x =
             area.left() + std::floor(plot_to_scene_.map(QPointF(x_ticks_.values[i], 0.0)).x()) + 0.5;
         const qreal y0 = area.bottom() + 1.5;
         painter.drawLine(QPointF(x, y0), QPointF(x, y0 + TICK_LENGTH));
-        const QString& label = x_ticks_.labels[static_cast<qsizetype>(i)];
-        const int w = fm.horizontalAdvance(label);
-        painter.drawText(QRectF(x - w / 2.0 - 1, y0 + TICK_LENGTH + LABEL_GAP, w + 2, fm.height()),
-                         Qt::AlignCenter, label);
+        const qreal w = exact_label_width(x_ticks_.labels[static_cast<qsizetype>(i)]);
+        painter.drawStaticText(QPointF(x - w / 2.0, y0 + TICK_LENGTH + LABEL_GAP), x_label_texts_[i]);
     }
-    for (std::size_t i = 0; i < y_ticks_.values.size(); ++i) {
+    for (std::size_t i = 0; i < y_ticks_.values.size() && i < y_label_texts_.size(); ++i) {
         const qreal y =
             area.top() + std::floor(plot_to_scene_.map(QPointF(0.0, y_ticks_.values[i])).y()) + 0.5;
         const qreal x0 = area.left() - 1.5;
         painter.drawLine(QPointF(x0 - TICK_LENGTH, y), QPointF(x0, y));
-        const QRectF box(PAD, y - fm.height() / 2.0, x0 - TICK_LENGTH - LABEL_GAP - PAD, fm.height());
-        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, y_ticks_.labels[static_cast<qsizetype>(i)]);
+        // Right-aligned against the ticks, centred on the tick line.
+        const qreal w = exact_label_width(y_ticks_.labels[static_cast<qsizetype>(i)]);
+        painter.drawStaticText(QPointF(x0 - TICK_LENGTH - LABEL_GAP - w, y - line_height / 2.0),
+                               y_label_texts_[i]);
+    }
+}
+
+void PlotArea::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        label_widths_.clear();
+        prepared_x_labels_.clear();
+        prepared_y_labels_.clear();
+        title_text_ = QStaticText();
+        if (root_ != nullptr) // not while the constructor sets the tick font
+            relayout();
     }
 }
 

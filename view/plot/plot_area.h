@@ -7,7 +7,11 @@
 #include "plot_ticks.h"
 
 #include <QGraphicsScene>
+#include <QHash>
+#include <QStaticText>
 #include <QWidget>
+
+#include <vector>
 
 namespace plot {
 
@@ -62,6 +66,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // What the grid and tick labels look like in pixels: unchanged, they need no redraw even though
@@ -80,11 +85,17 @@ private:
     [[nodiscard]] Ticks fitting_ticks(Range range, double pixels_per_unit, bool horizontal) const;
     [[nodiscard]] int title_height() const;
     [[nodiscard]] int label_height() const;
+    /// Advance of a tick label in the tick font, px. Remembered: an auto-scaled range moves a little
+    /// every refresh, while its labels repeat.
+    [[nodiscard]] int label_width(const QString& label) const;
+    /// The same, unrounded: where a label is placed against its tick.
+    [[nodiscard]] qreal exact_label_width(const QString& label) const;
+    void prepare_texts();
 
     QString title_;
     QGraphicsScene* scene_;
     PlotCanvas* canvas_;
-    QGraphicsItem* root_; // parent of every plot item; carries the plot-to-scene transform
+    QGraphicsItem* root_ = nullptr; // parent of every plot item; carries the plot-to-scene transform
     bool aspect_locked_ = false;
     bool grid_x_ = false;
     bool grid_y_ = false;
@@ -98,6 +109,19 @@ private:
     Ticks y_ticks_;
     int left_margin_ = 0;
     Decoration decoration_;
+    // Laid-out texts of the margins, rebuilt only when their wording changes: shaping text anew on
+    // every paint would cost more than the rest of the plot's painting.
+    QStaticText title_text_;
+    std::vector<QStaticText> x_label_texts_;
+    std::vector<QStaticText> y_label_texts_;
+    QStringList prepared_x_labels_;
+    QStringList prepared_y_labels_;
+    struct LabelWidth {
+        int px = 0;
+        qreal exact = 0.0;
+    };
+    [[nodiscard]] const LabelWidth& measured(const QString& label) const;
+    mutable QHash<QString, LabelWidth> label_widths_;
 };
 
 } // namespace plot

@@ -24,8 +24,10 @@ PlotCanvas::PlotCanvas(QGraphicsScene* scene, QWidget* parent) : QGraphicsView(s
 
 void PlotCanvas::set_grid_frame(GridFrame frame) {
     frame_ = std::move(frame);
-    resetCachedContent();
-    viewport()->update();
+    // Through the scene, not straight to the viewport: the scene then repaints the new grid together
+    // with its changed items in one pass. A viewport marked dirty here would be painted once by the
+    // first scene that flushes the window's pending repaint and again when its own scene flushes.
+    scene()->invalidate(sceneRect(), QGraphicsScene::BackgroundLayer);
 }
 
 void PlotCanvas::drawBackground(QPainter* painter, const QRectF& rect) {

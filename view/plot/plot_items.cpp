@@ -3,6 +3,7 @@
 #include <QGraphicsScene>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace plot {
@@ -85,20 +86,31 @@ ScatterItem::ScatterItem(qreal symbol_size_px) : symbol_size_(symbol_size_px) {
     setZValue(1.0); // above lines and shapes
 }
 
+// The setters leave an unchanged item alone: a refresh without a new frame sets the same point
+// again, and that must not cost a repaint.
 void ScatterItem::set_points(std::vector<QPointF> points) {
+    // Exact comparison: QPointF's own is fuzzy and would hold back a change near zero.
+    const auto same = [](const QPointF& a, const QPointF& b) { return a.x() == b.x() && a.y() == b.y(); };
+    if (std::equal(points.begin(), points.end(), points_.begin(), points_.end(), same))
+        return;
     prepareGeometryChange();
     points_ = std::move(points);
 }
 
 void ScatterItem::set_brush(const QBrush& brush) {
+    if (brush == brush_)
+        return;
     brush_ = brush;
     update();
 }
 
 void ScatterItem::set_pen(const QPen& pen) {
+    QPen cosmetic = pen;
+    cosmetic.setCosmetic(true);
+    if (cosmetic == pen_)
+        return;
     prepareGeometryChange();
-    pen_ = pen;
-    pen_.setCosmetic(true);
+    pen_ = std::move(cosmetic);
 }
 
 QRectF ScatterItem::boundingRect() const {

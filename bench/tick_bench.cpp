@@ -1,0 +1,48 @@
+// One refresh tick of the live view with its repaint: read through the amplifier library table,
+// compute both planes, move points, rewrite texts, set limits, and paint what changed.
+#include "bending_view.h"
+#include "live_tick.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+void report_paints(benchmark::State& state, const LiveWindow& window, long paints_before_a,
+                   long paints_before_b, long labels_before) {
+    const auto ticks = static_cast<double>(state.iterations());
+    const BendingView& view = *window.view;
+    // Per tick: how often each plot's data area and the labels were painted (1 is the goal).
+    state.counters["canvasA_paints"] =
+        static_cast<double>(window.counter.paints(view.axA->canvas()->viewport()) - paints_before_a) / ticks;
+    state.counters["canvasB_paints"] =
+        static_cast<double>(window.counter.paints(view.axB->canvas()->viewport()) - paints_before_b) / ticks;
+    state.counters["label_paints"] = static_cast<double>(window.counter.paints(view.infoA) +
+                                                         window.counter.paints(view.infoB) - labels_before) /
+                                     ticks;
+}
+
+void run_ticks(benchmark::State& state, bool auto_scale) {
+    const auto window = make_live_window(auto_scale);
+    const BendingView& view = *window->view;
+    const long a = window->counter.paints(view.axA->canvas()->viewport());
+    const long b = window->counter.paints(view.axB->canvas()->viewport());
+    const long labels = window->counter.paints(view.infoA) + window->counter.paints(view.infoB);
+    const double radius_before = view.rA;
+    for (auto _ : state)
+        tick_and_paint(*window);
+    report_paints(state, *window, a, b, labels);
+    state.counters["radius_changed"] = view.rA != radius_before ? 1.0 : 0.0;
+}
+
+// Fixed radius: the range never changes; points and texts do.
+void BM_tick_fixed_range(benchmark::State& state) {
+    run_ticks(state, false);
+}
+
+// Auto scale with noisy readings: the radius, and so both plots' ranges, change on every tick.
+void BM_tick_auto_scale(benchmark::State& state) {
+    run_ticks(state, true);
+}
+} // namespace
+
+BENCHMARK(BM_tick_fixed_range)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_tick_auto_scale)->Unit(benchmark::kMicrosecond);
