@@ -1,6 +1,7 @@
 #include "bending_view.h"
 
 #include "amplifier_control.h"
+#include "info_label.h"
 #include "plot/plot_defaults.h"
 
 #include <QCloseEvent>
@@ -33,7 +34,7 @@ QGroupBox* plane_box(const QString& title, QLabel* info) {
 }
 
 QLabel* info_label() {
-    auto* label = new QLabel;
+    auto* label = new InfoLabel;
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setStyleSheet("font-family: Consolas, 'Courier New', monospace; font-size: 10pt;");
     label->setMinimumWidth(200);

@@ -1,0 +1,78 @@
+#include "info_label.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+InfoLabel::InfoLabel(QWidget* parent) : QLabel(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    watch_parent();
+}
+
+void InfoLabel::watch_parent() {
+    if (watched_ == parentWidget())
+        return;
+    if (watched_ != nullptr)
+        watched_->removeEventFilter(this);
+    watched_ = parentWidget();
+    if (watched_ != nullptr)
+        watched_->installEventFilter(this);
+}
+
+bool InfoLabel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watched_) {
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::PaletteChange:
+        case QEvent::StyleChange:
+        case QEvent::EnabledChange:
+            backdrop_ = QPixmap();
+            update();
+            break;
+        default:
+            break;
+        }
+    }
+    return QLabel::eventFilter(watched, event);
+}
+
+void InfoLabel::paintEvent(QPaintEvent* event) {
+    QWidget* under = parentWidget();
+    if (under != nullptr && backdrop_.isNull()) {
+        const qreal ratio = devicePixelRatioF();
+        backdrop_ = QPixmap(size() * ratio);
+        backdrop_.setDevicePixelRatio(ratio);
+        // The window background and the parent's own painting, without its children (this label).
+        under->render(&backdrop_, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
+    }
+    if (!backdrop_.isNull()) {
+        QPainter painter(this);
+        painter.drawPixmap(event->rect(), backdrop_, QRectF(event->rect()));
+    }
+    QLabel::paintEvent(event);
+}
+
+void InfoLabel::resizeEvent(QResizeEvent* event) {
+    backdrop_ = QPixmap();
+    QLabel::resizeEvent(event);
+}
+
+void InfoLabel::moveEvent(QMoveEvent* event) {
+    backdrop_ = QPixmap();
+    QLabel::moveEvent(event);
+}
+
+void InfoLabel::changeEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::EnabledChange:
+    case QEvent::ParentChange:
+        backdrop_ = QPixmap();
+        watch_parent();
+        break;
+    default:
+        break;
+    }
+    QLabel::changeEvent(event);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The text box of a plane, which is rewritten on every refresh.
+
+#include <QLabel>
+#include <QPixmap>
+
+/// A QLabel that paints what lies beneath it itself, from a picture of its parent taken once per
+/// size and position. Labels are transparent, so a new text would otherwise make Qt repaint the
+/// parent group box's styled frame under it on every refresh, which costs more than the text.
+/// GUI thread.
+class InfoLabel final : public QLabel {
+public:
+    explicit InfoLabel(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    /// Watches the parent: its resize or new look changes what lies beneath.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void watch_parent();
+
+    QPixmap backdrop_;           // the parent's pixels under this label; null when it must be taken again
+    QWidget* watched_ = nullptr; // the parent whose events invalidate the backdrop
+};
