@@ -24,6 +24,7 @@
 
 namespace {
 constexpr int WARM_UP_MS = 1000;
+constexpr int FIRST_PAINT_TIMEOUT_MS = 10'000;
 
 void watch_painting(BendingView& view, PaintCounter& counter) {
     counter.watch(&view);
@@ -47,12 +48,18 @@ void measure_first_paint(BendingView& view) {
         QCoreApplication::quit();
     });
     poll->start(0);
+    // A window that never paints must not hang the benchmark that waits for this probe.
+    QTimer::singleShot(FIRST_PAINT_TIMEOUT_MS, &view, [] {
+        std::fprintf(stderr, "startup_probe: no first paint within %d ms\n", FIRST_PAINT_TIMEOUT_MS);
+        std::exit(1);
+    });
 }
 
 void measure_live_run(BendingView& view, int seconds) {
     auto* counter = new PaintCounter;
     counter->setParent(&view);
     watch_painting(view, *counter);
+    counter->watch(view.infoA);
     struct Tally {
         long ticks = 0;
         long ticks_at_start = 0;
@@ -65,7 +72,7 @@ void measure_live_run(BendingView& view, int seconds) {
     QObject::connect(view.timer, &QTimer::timeout, &view, [tally] { ++tally->ticks; });
     QTimer::singleShot(WARM_UP_MS, Qt::PreciseTimer, &view, [tally, counter, &view] {
         tally->ticks_at_start = tally->ticks;
-        tally->paints_at_start = counter->paints(&view);
+        tally->paints_at_start = counter->paints(view.infoA);
         tally->plot_paints_at_start = counter->paints(view.axA->canvas()->viewport());
         tally->cpu_at_start = process_cpu_seconds();
         tally->ns_at_start = monotonic_ns();
@@ -74,13 +81,13 @@ void measure_live_run(BendingView& view, int seconds) {
         const double wall = static_cast<double>(monotonic_ns() - tally->ns_at_start) * 1e-9;
         const double cpu = process_cpu_seconds() - tally->cpu_at_start;
         const double ticks = static_cast<double>(tally->ticks - tally->ticks_at_start);
-        const double paints = static_cast<double>(counter->paints(&view) - tally->paints_at_start);
+        const double text_paints = static_cast<double>(counter->paints(view.infoA) - tally->paints_at_start);
         std::printf("probe refresh_ms %d\n", view.refresh_ms);
         std::printf("probe seconds %.3f\n", wall);
         std::printf("probe ticks_per_second %.1f\n", ticks / wall);
         const double plot_paints = static_cast<double>(counter->paints(view.axA->canvas()->viewport()) -
                                                        tally->plot_paints_at_start);
-        std::printf("probe window_paints_per_second %.1f\n", paints / wall);
+        std::printf("probe text_A_paints_per_second %.1f\n", text_paints / wall);
         std::printf("probe plot_A_paints_per_second %.1f\n", plot_paints / wall);
         std::printf("probe cpu_percent_of_one_core %.2f\n", 100.0 * cpu / wall);
         std::printf("probe cpu_ms_per_tick %.3f\n", ticks > 0 ? 1000.0 * cpu / ticks : 0.0);

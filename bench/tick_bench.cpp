@@ -26,11 +26,17 @@ void run_ticks(benchmark::State& state, bool auto_scale) {
     const long a = window->counter.paints(view.axA->canvas()->viewport());
     const long b = window->counter.paints(view.axB->canvas()->viewport());
     const long labels = window->counter.paints(view.infoA) + window->counter.paints(view.infoB);
-    const double radius_before = view.rA;
-    for (auto _ : state)
+    double radius = view.rA;
+    long radius_changes = 0;
+    for (auto _ : state) {
         tick_and_paint(*window);
+        radius_changes += view.rA != radius ? 1 : 0;
+        radius = view.rA;
+    }
     report_paints(state, *window, a, b, labels);
-    state.counters["radius_changed"] = view.rA != radius_before ? 1.0 : 0.0;
+    // Share of ticks whose range changed: 1 for auto scale on noisy readings, 0 for the fixed radius.
+    state.counters["range_changes"] =
+        static_cast<double>(radius_changes) / static_cast<double>(state.iterations());
 }
 
 // Fixed radius: the range never changes; points and texts do.
