@@ -31,7 +31,7 @@ done
 if [ -z "$binary" ]; then
     ALIGNMENT_SETUP_FUZZ=1 ALIGNMENT_SETUP_TARGETS=config_fuzzer "$root/scripts/setup.sh" "$root/build-fuzz" \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    binary=$root/build-fuzz/bin/config_fuzzer
+    binary=$root/build-fuzz/tests/fuzz/config_fuzzer
 fi
 [ -x "$binary" ] || { echo "no fuzzer binary at $binary" >&2; exit 2; }
 
