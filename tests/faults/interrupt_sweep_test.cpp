@@ -4,7 +4,7 @@
 //
 // The number of runs is INTERRUPT_SWEEP_RUNS (default 30); INTERRUPT_SWEEP_SEED repeats a sweep.
 #include "program_run.h"
-#include "scratch_dir.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ TEST(InterruptSweep, EveryInterruptEndsTheProgramInADocumentedWay) {
     // which early interrupts are spread (the sanitized build starts several times slower).
     std::chrono::milliseconds start_up{0};
     {
-        ScratchDir dir;
+        TempDir dir;
         ProgramRun run(built_program, dir.path());
         const auto t0 = std::chrono::steady_clock::now();
         ASSERT_TRUE(run.wait_for_interrupt_handler(30s)) << run.output_so_far();
@@ -74,7 +74,7 @@ TEST(InterruptSweep, EveryInterruptEndsTheProgramInADocumentedWay) {
 
     std::map<Moment, Tally> tally;
     for (int i = 0; i < runs; ++i) {
-        ScratchDir dir;
+        TempDir dir;
         const int kind = static_cast<int>(random() % 4);
         std::map<std::string, std::string> env;
         if (kind == 3) {

@@ -3,7 +3,7 @@
 // and shutdown. Also a misbehaving library: overlong, unterminated or undecodable error texts and
 // non-finite data rates.
 #include "program_run.h"
-#include "scratch_dir.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ protected:
         return *end;
     }
 
-    ScratchDir dir_;
+    TempDir dir_;
 };
 
 // A checked call that fails at start-up ends it: its message on standard error, status 1, no window,

@@ -1,6 +1,7 @@
 #pragma once
-// A fresh directory under the system's temporary directory, removed with everything in it.
+// A fresh directory under the system's temporary directory, removed with everything in it at scope end.
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -10,9 +11,10 @@
 class TempDir {
 public:
     TempDir() {
+        static std::atomic<int> counter{0};
         std::random_device random;
         const std::filesystem::path base = std::filesystem::canonical(std::filesystem::temp_directory_path());
-        path_ = base / ("config_test_" + std::to_string(random()) + std::to_string(random()));
+        path_ = base / ("alignment_test_" + std::to_string(random()) + "_" + std::to_string(counter++));
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {
