@@ -1,27 +1,22 @@
 // The built program with failing configurations: what reaches standard error, and the exit status.
 // Each test runs a copy of the program in a fresh directory with its own resources/ folder.
+#include "program_run.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
-#include <vector>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 struct RunResult {
-    int status = -1; ///< exit status, or -1 when the program did not exit by itself
+    int status = -1; ///< exit status, or -1 when the program did not exit by itself in time
     std::string out;
     std::string err;
 };
@@ -29,69 +24,11 @@ struct RunResult {
 // Runs `program` with argument zero `argv0` in `working_dir`; a program still running after the
 // timeout is killed and reported with status -1.
 RunResult run(const fs::path& program, const std::string& argv0, const fs::path& working_dir) {
-    int out_pipe[2];
-    int err_pipe[2];
-    if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        throw std::runtime_error("fork failed");
-    }
-    if (pid == 0) {
-        ::dup2(out_pipe[1], STDOUT_FILENO);
-        ::dup2(err_pipe[1], STDERR_FILENO);
-        ::close(out_pipe[0]);
-        ::close(err_pipe[0]);
-        if (::chdir(working_dir.c_str()) != 0) {
-            ::_exit(126);
-        }
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        std::vector<char*> args{const_cast<char*>(argv0.c_str()), nullptr};
-        ::execv(program.c_str(), args.data());
-        ::_exit(127);
-    }
-    ::close(out_pipe[1]);
-    ::close(err_pipe[1]);
-
-    RunResult result;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-    int open_pipes = 2;
-    while (open_pipes > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            ::kill(pid, SIGKILL);
-            break;
-        }
-        if (::poll(fds, 2, static_cast<int>(left.count())) <= 0) {
-            continue;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP)) == 0) {
-                continue;
-            }
-            char buffer[4096];
-            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-            if (n <= 0) {
-                ::close(fds[i].fd);
-                fds[i].fd = -1;
-                --open_pipes;
-            } else {
-                (i == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
-            }
-        }
-    }
-    for (const pollfd& fd : fds) {
-        if (fd.fd >= 0) {
-            ::close(fd.fd);
-        }
-    }
-    int wait_status = 0;
-    ::waitpid(pid, &wait_status, 0);
-    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-    return result;
+    ProgramRun process(program, working_dir, {}, argv0);
+    const std::optional<ProgramEnd> end = process.wait(std::chrono::seconds(20));
+    if (!end)
+        return {};
+    return {end->exited ? end->exit_status : -1, end->out, end->err};
 }
 
 std::string read_text(const fs::path& path) {

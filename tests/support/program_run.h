@@ -23,10 +23,10 @@ struct ProgramEnd {
 class ProgramRun {
 public:
     /// Starts `program` with working directory `dir` (which also receives the captured output), in the
-    /// test's environment plus QT_QPA_PLATFORM=offscreen and `extra_env`. Throws std::runtime_error
-    /// when the process can't be started.
+    /// test's environment plus QT_QPA_PLATFORM=offscreen and `extra_env`, with argument zero `argv0`
+    /// (the program's path when empty). Throws std::runtime_error when the process can't be started.
     ProgramRun(const std::filesystem::path& program, const std::filesystem::path& dir,
-               const std::map<std::string, std::string>& extra_env = {});
+               const std::map<std::string, std::string>& extra_env = {}, const std::string& argv0 = {});
     /// Kills a process still running (SIGKILL) and reaps it.
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;

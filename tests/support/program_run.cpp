@@ -37,7 +37,7 @@ constexpr auto poll_period = std::chrono::milliseconds(5);
 } // namespace
 
 ProgramRun::ProgramRun(const fs::path& program, const fs::path& dir,
-                       const std::map<std::string, std::string>& extra_env)
+                       const std::map<std::string, std::string>& extra_env, const std::string& argv0)
     : dir_(dir) {
     std::map<std::string, std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -61,7 +61,8 @@ ProgramRun::ProgramRun(const fs::path& program, const fs::path& dir,
     const std::string out_path = (dir / "stdout.txt").string();
     const std::string err_path = (dir / "stderr.txt").string();
     const std::string dir_path = dir.string();
-    std::vector<char*> argv{const_cast<char*>(program_path.c_str()), nullptr};
+    const std::string arg0 = argv0.empty() ? program_path : argv0;
+    std::vector<char*> argv{const_cast<char*>(arg0.c_str()), nullptr};
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
