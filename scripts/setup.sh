@@ -29,7 +29,7 @@ fi
 
 if [ "${ALIGNMENT_SETUP_FUZZ:-0}" = 1 ]; then
     fuzz_missing=()
-    for p in clang-14 libclang-rt-14-dev; do
+    for p in clang clang-14 libclang-rt-14-dev; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || fuzz_missing+=("$p")
     done
     if ((${#fuzz_missing[@]})); then
