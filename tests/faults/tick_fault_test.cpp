@@ -5,6 +5,7 @@
 #include "amplifier_control.h"
 #include "bending_view.h"
 #include "sim_library.h"
+#include "test_settings.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -35,21 +36,12 @@ SimLibrary& sim() {
     return library;
 }
 
+// The window tests' settings, refreshing fast so the event loop ticks often.
 Settings sim_settings() {
-    Settings s;
+    Settings s = test_settings();
     s.COM_PORT = COM;
-    s.SAMPLE_FREQUENCY = 50.0;
-    s.DLL_NAME = "sim";
-    s.SECTION_MAP = {{"A", {{"e0", 1}, {"e90", 2}, {"e180", 3}, {"e270", 4}}},
-                     {"B", {{"e0", 5}, {"e90", 6}, {"e180", 7}, {"e270", 8}}}};
-    s.CHANNELS = {1, 2, 3, 4, 5, 6, 7, 8};
-    s.AUTO_SCALE = true;
-    s.R_FIXED = 200.0;
     s.REFRESH_MS = 10;
     s.MULT_FRAMES = MULT_FRAMES;
-    s.ALIGNMENT_CLASSES_AXIAL_SMALL = {{"Class 3", 30.0, {0, 160, 0}}};
-    s.ALIGNMENT_CLASSES_AXIAL_BIG = {{"Class 3", 3.0, {0, 160, 0}}};
-    s.ALIGNMENT_OUT_OF_CLASS = {"out of class", {220, 0, 0}};
     return s;
 }
 

@@ -4,12 +4,11 @@
 
 #include "bending_view.h"
 #include "scripted_amplifier.h"
+#include "test_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-[[nodiscard]] Settings test_settings();
 
 class ViewTest : public ::testing::Test {
 protected:
