@@ -65,7 +65,7 @@ constexpr std::string_view standard_prefix = "tag:yaml.org,2002:";
     case ConfigKind::integer: {
         const ConfigInteger& i = key.as_integer();
         if (i.exact) {
-            return "i" + std::to_string(*i.exact);
+            return std::string("i").append(std::to_string(*i.exact));
         }
         std::string digits = "I";
         for (const char c : i.written) {
@@ -82,11 +82,11 @@ constexpr std::string_view standard_prefix = "tag:yaml.org,2002:";
         }
         constexpr double two_63 = 9223372036854775808.0;
         if (std::trunc(r) == r && r >= -two_63 && r < two_63) {
-            return "i" + std::to_string(static_cast<std::int64_t>(r));
+            return std::string("i").append(std::to_string(static_cast<std::int64_t>(r)));
         }
         std::uint64_t bits = 0;
         std::memcpy(&bits, &r, sizeof bits);
-        return "r" + std::to_string(bits);
+        return std::string("r").append(std::to_string(bits));
     }
     case ConfigKind::text:
         return "s" + key.as_text();

@@ -174,7 +174,7 @@ private:
         return std::nullopt;
     }
     if (colon == std::string_view::npos) {
-        const std::string clean = (negative ? "-" : "") + without_underscores(head);
+        const std::string clean = std::string(negative ? "-" : "").append(without_underscores(head));
         ConfigInteger result = decimal_to_integer(clean);
         result.written = std::string(text);
         return result;
@@ -253,7 +253,7 @@ private:
                 return std::nullopt;
             }
         }
-        exponent = "e" + std::string(exp);
+        exponent = std::string("e").append(exp);
         after = after.substr(0, e);
     }
     if (!is_digit_underscore_run(after)) {
