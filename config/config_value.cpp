@@ -1,5 +1,6 @@
 #include "config_value.h"
 
+#include <limits>
 #include <stdexcept>
 #include <utility>
 #include <variant>
@@ -19,6 +20,24 @@ namespace {
 
 ConfigInteger ConfigInteger::from(std::int64_t value) {
     return ConfigInteger{value, static_cast<double>(value), std::to_string(value)};
+}
+
+ConfigInteger ConfigInteger::from_magnitude(bool negative, std::uint64_t magnitude, bool overflow,
+                                            double approximate, std::string written) {
+    ConfigInteger result;
+    result.written = std::move(written);
+    result.approximate = approximate;
+    constexpr auto max_positive = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (overflow || magnitude > max_positive + (negative ? 1 : 0)) {
+        return result;
+    }
+    if (negative) {
+        result.exact = magnitude == max_positive + 1 ? std::numeric_limits<std::int64_t>::min()
+                                                     : -static_cast<std::int64_t>(magnitude);
+    } else {
+        result.exact = static_cast<std::int64_t>(magnitude);
+    }
+    return result;
 }
 
 std::string ConfigInteger::to_string() const {

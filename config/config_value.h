@@ -36,6 +36,10 @@ struct ConfigInteger {
     std::string written;               ///< the source text, for messages about values without `exact`
 
     [[nodiscard]] static ConfigInteger from(std::int64_t value);
+    /// The integer of a sign and an unsigned magnitude read from `written`; `overflow` when the
+    /// magnitude itself didn't fit 64 bits. `exact` is set only when the signed value fits.
+    [[nodiscard]] static ConfigInteger from_magnitude(bool negative, std::uint64_t magnitude, bool overflow,
+                                                      double approximate, std::string written);
     /// Plain decimal when exact, the source text otherwise.
     [[nodiscard]] std::string to_string() const;
 };

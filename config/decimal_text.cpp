@@ -131,20 +131,8 @@ ConfigInteger decimal_to_integer(std::string_view clean) {
         }
         magnitude = magnitude * 10 + digit;
     }
-    ConfigInteger result;
-    result.written = std::string(clean);
-    result.approximate = decimal_to_double(clean);
-    constexpr auto max_positive = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    if (overflow || magnitude > max_positive + (negative ? 1 : 0)) {
-        return result;
-    }
-    if (negative) {
-        result.exact = magnitude == max_positive + 1 ? std::numeric_limits<std::int64_t>::min()
-                                                     : -static_cast<std::int64_t>(magnitude);
-    } else {
-        result.exact = static_cast<std::int64_t>(magnitude);
-    }
-    return result;
+    return ConfigInteger::from_magnitude(negative, magnitude, overflow, decimal_to_double(clean),
+                                         std::string(clean));
 }
 
 std::optional<ConfigInteger> integer_from_text(std::string_view text) {

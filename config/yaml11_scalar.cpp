@@ -62,20 +62,8 @@ public:
     }
 
     [[nodiscard]] ConfigInteger finish(bool negative, std::string_view written) const {
-        ConfigInteger result;
-        result.written = std::string(written);
-        result.approximate = negative ? -approximate_ : approximate_;
-        constexpr auto max_positive = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-        if (overflow_ || magnitude_ > max_positive + (negative ? 1 : 0)) {
-            return result;
-        }
-        if (negative) {
-            result.exact = magnitude_ == max_positive + 1 ? std::numeric_limits<std::int64_t>::min()
-                                                          : -static_cast<std::int64_t>(magnitude_);
-        } else {
-            result.exact = static_cast<std::int64_t>(magnitude_);
-        }
-        return result;
+        return ConfigInteger::from_magnitude(negative, magnitude_, overflow_,
+                                             negative ? -approximate_ : approximate_, std::string(written));
     }
 
 private:
