@@ -1,17 +1,9 @@
 #include "config_loader.h"
 
-#include "document_builder.h"
-#include "yaml_text_check.h"
-
-#include <yaml-cpp/depthguard.h>
-#include <yaml-cpp/exceptions.h>
-#include <yaml-cpp/parser.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -21,7 +13,7 @@ namespace {
 
 // A configuration is a few kilobytes; the cap keeps a device file or a mistaken link from
 // being read without end.
-constexpr std::size_t max_file_bytes = 16u * 1024u * 1024u;
+constexpr std::size_t MAX_FILE_BYTES = 16u * 1024u * 1024u;
 
 [[nodiscard]] std::string path_text(const fs::path& path) {
     const std::u8string utf8 = path.u8string();
@@ -48,9 +40,9 @@ constexpr std::size_t max_file_bytes = 16u * 1024u * 1024u;
     char chunk[65536];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
         content.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (content.size() > max_file_bytes) {
+        if (content.size() > MAX_FILE_BYTES) {
             throw ConfigParseError("the file is larger than " +
-                                   std::to_string(max_file_bytes / (1024 * 1024)) + " MiB");
+                                   std::to_string(MAX_FILE_BYTES / (1024 * 1024)) + " MiB");
         }
     }
     if (in.bad()) {
@@ -64,29 +56,6 @@ constexpr std::size_t max_file_bytes = 16u * 1024u * 1024u;
 }
 
 } // namespace
-
-ConfigValue parse_config_text(std::string_view utf8_text) {
-    if (const std::optional<std::string> problem = find_text_problem(utf8_text)) {
-        throw ConfigParseError(*problem);
-    }
-    std::istringstream in{std::string(utf8_text)};
-    DocumentBuilder builder;
-    try {
-        YAML::Parser parser(in);
-        if (parser.HandleNextDocument(builder)) {
-            // Only looks for a second document: the builder refuses it as it begins.
-            (void)parser.HandleNextDocument(builder);
-        }
-    } catch (const YAML::DeepRecursion& e) {
-        throw ConfigParseError(mark_prefix(e.mark) + "collections are nested too deeply");
-    } catch (const YAML::Exception& e) {
-        throw ConfigParseError(mark_prefix(e.mark) + e.msg);
-    }
-    if (!builder.root().truthy()) {
-        return ConfigValue::mapping({});
-    }
-    return builder.root();
-}
 
 ConfigValue load_config(const BaseDirs& dirs) {
     const fs::path external = dirs.executable_dir / CONFIG_FILENAME;

@@ -1,9 +1,9 @@
 #pragma once
-// Finding, reading and parsing the configuration file. Depends on yaml-cpp (behind the .cpp files).
+// Finding and reading the configuration file, and the program's entry to the configuration.
 
 #include "base_dirs.h"
-#include "config_parse_error.h"
 #include "config_value.h"
+#include "yaml_document.h"
 
 #include <stdexcept>
 #include <string_view>
@@ -16,11 +16,6 @@ class ConfigLoadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-/// Parses one YAML 1.1 document of the standard types. A file without document, or a document
-/// that is null, false, zero, an empty text or an empty collection, gives an empty mapping.
-/// Throws ConfigParseError; never ends the process, whatever the input.
-[[nodiscard]] ConfigValue parse_config_text(std::string_view utf8_text);
 
 /// The document of the file beside the executable, or else of the default in the resource
 /// directory. The file beside the executable wins even when it is broken; the other is then not

@@ -1,5 +1,10 @@
 #include "config_value.h"
 
+#include "number_format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -22,20 +27,19 @@ ConfigInteger ConfigInteger::from(std::int64_t value) {
     return ConfigInteger{value, static_cast<double>(value), std::to_string(value)};
 }
 
-ConfigInteger ConfigInteger::from_magnitude(bool negative, std::uint64_t magnitude, bool overflow,
-                                            double approximate, std::string written) {
+ConfigInteger ConfigInteger::from(const IntegerReading& reading, std::string written) {
     ConfigInteger result;
     result.written = std::move(written);
-    result.approximate = approximate;
-    constexpr auto max_positive = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    if (overflow || magnitude > max_positive + (negative ? 1 : 0)) {
+    result.approximate = reading.approximate;
+    constexpr auto MAX_POSITIVE = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (reading.overflow || reading.magnitude > MAX_POSITIVE + (reading.negative ? 1 : 0)) {
         return result;
     }
-    if (negative) {
-        result.exact = magnitude == max_positive + 1 ? std::numeric_limits<std::int64_t>::min()
-                                                     : -static_cast<std::int64_t>(magnitude);
+    if (reading.negative) {
+        result.exact = reading.magnitude == MAX_POSITIVE + 1 ? std::numeric_limits<std::int64_t>::min()
+                                                             : -static_cast<std::int64_t>(reading.magnitude);
     } else {
-        result.exact = static_cast<std::int64_t>(magnitude);
+        result.exact = static_cast<std::int64_t>(reading.magnitude);
     }
     return result;
 }
@@ -179,4 +183,134 @@ bool ConfigValue::truthy() const {
         break;
     }
     return true;
+}
+
+std::optional<std::string> key_identity(const ConfigValue& key) {
+    switch (key.kind()) {
+    case ConfigKind::null:
+        return std::string("~");
+    case ConfigKind::boolean:
+        return std::string(key.as_bool() ? "i1" : "i0");
+    case ConfigKind::integer: {
+        const ConfigInteger& i = key.as_integer();
+        if (i.exact) {
+            return std::string("i").append(std::to_string(*i.exact));
+        }
+        std::string digits = "I";
+        for (const char c : i.written) {
+            if (c != '_' && c != '+') {
+                digits += c;
+            }
+        }
+        return digits;
+    }
+    case ConfigKind::real: {
+        const double r = key.as_real();
+        if (std::isnan(r)) {
+            return std::nullopt;
+        }
+        constexpr double TWO_TO_63 = 9223372036854775808.0;
+        if (std::trunc(r) == r && r >= -TWO_TO_63 && r < TWO_TO_63) {
+            return std::string("i").append(std::to_string(static_cast<std::int64_t>(r)));
+        }
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &r, sizeof bits);
+        return std::string("r").append(std::to_string(bits));
+    }
+    case ConfigKind::text:
+        return "s" + key.as_text();
+    case ConfigKind::timestamp:
+        return "t" + key.as_text();
+    case ConfigKind::binary:
+        return "b" + key.as_text();
+    case ConfigKind::sequence:
+    case ConfigKind::mapping:
+    case ConfigKind::set:
+    case ConfigKind::omap:
+    case ConfigKind::pairs:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::string quoted_excerpt(std::string_view text, std::size_t limit) {
+    std::string shown = "\"";
+    for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\t') {
+            shown += "\\t";
+        } else if (c == '"' || c == '\\') {
+            shown += '\\';
+            shown += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(c));
+            shown += escaped;
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    if (text.size() > limit) {
+        shown += "...";
+    }
+    return shown + "\"";
+}
+
+namespace {
+
+// Texts in value descriptions are cut after this many bytes.
+constexpr std::size_t DESCRIBED_TEXT_LIMIT = 60;
+
+[[nodiscard]] std::string count(std::size_t n, const char* singular, const char* plural) {
+    return std::to_string(n) + " " + (n == 1 ? singular : plural);
+}
+
+} // namespace
+
+std::string describe_value(const ConfigValue& value) {
+    switch (value.kind()) {
+    case ConfigKind::null:
+        return "null";
+    case ConfigKind::boolean:
+        return value.as_bool() ? "boolean true" : "boolean false";
+    case ConfigKind::integer:
+        return "integer " + value.as_integer().to_string();
+    case ConfigKind::real:
+        return "real " + format_shortest(value.as_real(), ShortestLayout::compact);
+    case ConfigKind::text:
+        return "text " + quoted_excerpt(value.as_text(), DESCRIBED_TEXT_LIMIT);
+    case ConfigKind::timestamp:
+        return "timestamp " + value.as_text();
+    case ConfigKind::binary:
+        return "binary data of " + count(value.as_text().size(), "byte", "bytes");
+    case ConfigKind::sequence:
+        return "a sequence of " + count(value.items().size(), "item", "items");
+    case ConfigKind::mapping:
+        return "a mapping of " + count(value.entries().size(), "key", "keys");
+    case ConfigKind::set:
+        return "a set of " + count(value.entries().size(), "item", "items");
+    case ConfigKind::omap:
+        return "an ordered mapping of " + count(value.items().size(), "key", "keys");
+    case ConfigKind::pairs:
+        return "a sequence of " + count(value.items().size(), "pair", "pairs");
+    }
+    return "a value";
+}
+
+std::optional<std::string> scalar_as_text(const ConfigValue& value) {
+    switch (value.kind()) {
+    case ConfigKind::text:
+    case ConfigKind::timestamp:
+        return value.as_text();
+    case ConfigKind::integer:
+        return value.as_integer().to_string();
+    case ConfigKind::real:
+        return format_shortest(value.as_real(), ShortestLayout::compact);
+    case ConfigKind::boolean:
+        return std::string(value.as_bool() ? "true" : "false");
+    default:
+        return std::nullopt;
+    }
 }

@@ -1,10 +1,15 @@
 #pragma once
-// Configuration: depends on the strain analysis types and yaml-cpp only; no Qt, no device code.
+// Configuration: depends on the strain analysis types, the shared text forms and yaml-cpp only;
+// no Qt, no device code.
 //
-// The parsed configuration document as a tree of resolved YAML 1.1 values. Nodes are immutable and
+// The value model, between the YAML text and the settings: the parsed configuration document as a
+// tree of resolved YAML 1.1 values, and how a value reads in messages. Nodes are immutable and
 // shared: an alias in the file refers to the very node of its anchor, so a file that references one
 // anchor many times stays as small in memory as it is on disk.
 
+#include "number_reading.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,10 +41,8 @@ struct ConfigInteger {
     std::string written;               ///< the source text, for messages about values without `exact`
 
     [[nodiscard]] static ConfigInteger from(std::int64_t value);
-    /// The integer of a sign and an unsigned magnitude read from `written`; `overflow` when the
-    /// magnitude itself didn't fit 64 bits. `exact` is set only when the signed value fits.
-    [[nodiscard]] static ConfigInteger from_magnitude(bool negative, std::uint64_t magnitude, bool overflow,
-                                                      double approximate, std::string written);
+    /// The integer read from `written`; `exact` is set only when the signed value fits 64 bits.
+    [[nodiscard]] static ConfigInteger from(const IntegerReading& reading, std::string written);
     /// Plain decimal when exact, the source text otherwise.
     [[nodiscard]] std::string to_string() const;
 };
@@ -100,3 +103,21 @@ struct ConfigValue::Entry {
     ConfigValue key;
     ConfigValue value;
 };
+
+/// Equal identities mean equal mapping keys: 1, 1.0 and true are one key, as are 010 (octal) and 8;
+/// the kind is part of the identity, so the integer 1 and the text "1" differ. Nullopt for keys that
+/// equal nothing, not even themselves (NaN), and for collections.
+[[nodiscard]] std::optional<std::string> key_identity(const ConfigValue& key);
+
+/// `text` in double quotes for messages, cut after `limit` bytes ("..."), with quotes, backslashes
+/// and control characters escaped.
+[[nodiscard]] std::string quoted_excerpt(std::string_view text, std::size_t limit);
+
+/// A short description for error messages: `integer 12`, `text "fast"`, `a sequence of 3 items`.
+/// Long texts are cut, control characters escaped.
+[[nodiscard]] std::string describe_value(const ConfigValue& value);
+
+/// A scalar as an operator reads it: text unchanged, integers in decimal, reals in their shortest
+/// exact form (3.0, 0.1, inf), booleans as true/false, timestamps as written. Nullopt for null,
+/// binary data and collections.
+[[nodiscard]] std::optional<std::string> scalar_as_text(const ConfigValue& value);

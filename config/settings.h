@@ -1,5 +1,5 @@
 #pragma once
-// Configuration: depends on the strain analysis types and yaml-cpp only; no Qt, no device code.
+// The settings struct: depends on the strain analysis types only; no yaml-cpp, no Qt, no device code.
 
 #include "alignment_class.h"
 

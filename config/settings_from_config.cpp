@@ -1,9 +1,11 @@
 #include "settings_from_config.h"
 
-#include "setting_conversions.h"
-#include "value_description.h"
-
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -12,8 +14,10 @@ namespace {
 
 // Aliases let a small file name one big section or one long class name thousands of times; the
 // settings copy what they hold, so their size is capped far above any real probe.
-constexpr std::size_t max_gauge_entries = 100'000;
-constexpr std::size_t max_class_name_bytes = 16u * 1024u * 1024u;
+constexpr std::size_t MAX_GAUGE_ENTRIES = 100'000;
+constexpr std::size_t MAX_CLASS_NAME_BYTES = 16u * 1024u * 1024u;
+
+// Finding values: key paths and the shape of the groups.
 
 [[nodiscard]] std::string join(const std::string& path, std::string_view key) {
     return path.empty() ? std::string(key) : path + "." + std::string(key);
@@ -49,6 +53,142 @@ constexpr std::size_t max_class_name_bytes = 16u * 1024u * 1024u;
     return require(require_mapping(document, "", group), std::string(group), key);
 }
 
+// Converting values: each conversion with its messages.
+
+[[noreturn]] void unconvertible(const ConfigValue& value, const std::string& path,
+                                const std::string& expected) {
+    throw SettingsError("Configuration key \"" + path + "\": " + describe_value(value) + " is not " +
+                        expected + ".");
+}
+
+[[noreturn]] void out_of_range(const ConfigValue& value, const std::string& path, const std::string& range) {
+    throw SettingsError("Configuration key \"" + path + "\": " + describe_value(value) +
+                        " is out of range (" + range + ").");
+}
+
+[[nodiscard]] std::string int_range() {
+    return std::to_string(std::numeric_limits<int>::min()) + " to " +
+           std::to_string(std::numeric_limits<int>::max());
+}
+
+[[nodiscard]] std::optional<int> fitting_int(const ConfigInteger& i) {
+    if (!i.exact || *i.exact < std::numeric_limits<int>::min() ||
+        *i.exact > std::numeric_limits<int>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(*i.exact);
+}
+
+// An integer, a boolean (1 or 0), a finite real truncated toward zero, or text holding a decimal
+// integer; the result must fit an int.
+[[nodiscard]] int to_int_setting(const ConfigValue& value, const std::string& path) {
+    std::optional<ConfigInteger> integer;
+    switch (value.kind()) {
+    case ConfigKind::boolean:
+        return value.as_bool() ? 1 : 0;
+    case ConfigKind::integer:
+        integer = value.as_integer();
+        break;
+    case ConfigKind::real: {
+        const double r = value.as_real();
+        if (!std::isfinite(r)) {
+            unconvertible(value, path, "an integer");
+        }
+        const double truncated = std::trunc(r);
+        if (truncated < std::numeric_limits<int>::min() || truncated > std::numeric_limits<int>::max()) {
+            out_of_range(value, path, int_range());
+        }
+        return static_cast<int>(truncated);
+    }
+    case ConfigKind::text:
+        if (const std::optional<IntegerReading> reading = integer_from_text(value.as_text())) {
+            integer = ConfigInteger::from(*reading, value.as_text());
+            break;
+        }
+        unconvertible(value, path, "an integer");
+    default:
+        unconvertible(value, path, "an integer");
+    }
+    const std::optional<int> fitted = fitting_int(*integer);
+    if (!fitted) {
+        out_of_range(value, path, int_range());
+    }
+    return *fitted;
+}
+
+// An integer, a boolean, a real, or text holding a decimal number, inf, infinity or nan.
+[[nodiscard]] double to_double_setting(const ConfigValue& value, const std::string& path) {
+    switch (value.kind()) {
+    case ConfigKind::boolean:
+        return value.as_bool() ? 1.0 : 0.0;
+    case ConfigKind::integer: {
+        const double approximate = value.as_integer().approximate;
+        if (!std::isfinite(approximate)) {
+            out_of_range(value, path, "too large for a floating-point number");
+        }
+        return approximate;
+    }
+    case ConfigKind::real:
+        return value.as_real();
+    case ConfigKind::text:
+        if (const std::optional<double> number = number_from_text(value.as_text())) {
+            return *number;
+        }
+        break;
+    default:
+        break;
+    }
+    unconvertible(value, path, "a number");
+}
+
+// Text only.
+[[nodiscard]] std::string to_text_setting(const ConfigValue& value, const std::string& path) {
+    if (!value.is(ConfigKind::text)) {
+        unconvertible(value, path, "a text");
+    }
+    return value.as_text();
+}
+
+// Off for false, zero, an empty text, an empty collection and null; on for anything else.
+[[nodiscard]] bool to_flag_setting(const ConfigValue& value) {
+    return value.truthy();
+}
+
+// A channel number: an integer (not a boolean, real or text) that fits an int.
+[[nodiscard]] int to_channel_number(const ConfigValue& value, const std::string& path) {
+    if (!value.is(ConfigKind::integer)) {
+        unconvertible(value, path, "an integer channel number");
+    }
+    const std::optional<int> fitted = fitting_int(value.as_integer());
+    if (!fitted) {
+        out_of_range(value, path, int_range());
+    }
+    return *fitted;
+}
+
+// A sequence of exactly three integers 0-255: red, green, blue.
+[[nodiscard]] RgbColor to_color(const ConfigValue& value, const std::string& path) {
+    if (!value.is(ConfigKind::sequence) || value.items().size() != 3) {
+        unconvertible(value, path, "a colour [red, green, blue] of three integers 0 to 255");
+    }
+    int components[3] = {};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const ConfigValue& item = value.items()[i];
+        const std::string item_path = path + "[" + std::to_string(i) + "]";
+        if (!item.is(ConfigKind::integer)) {
+            unconvertible(item, item_path, "an integer 0 to 255");
+        }
+        const std::optional<std::int64_t> exact = item.as_integer().exact;
+        if (!exact || *exact < 0 || *exact > 255) {
+            out_of_range(item, item_path, "0 to 255");
+        }
+        components[i] = static_cast<int>(*exact);
+    }
+    return RgbColor{components[0], components[1], components[2]};
+}
+
+// The section map and the channel list.
+
 // Section and gauge keys are names; an integer key such as 3 stands for the name "3".
 [[nodiscard]] std::string key_name(const ConfigValue& key, const std::string& path) {
     if (key.is(ConfigKind::text)) {
@@ -79,9 +219,9 @@ constexpr std::size_t max_class_name_bytes = 16u * 1024u * 1024u;
         }
         GaugeChannels& gauges = sections[section_name];
         for (const ConfigValue::Entry& gauge : section.value.entries()) {
-            if (++gauge_entries > max_gauge_entries) {
+            if (++gauge_entries > MAX_GAUGE_ENTRIES) {
                 throw SettingsError("Configuration key \"" + path + "\" holds more than " +
-                                    std::to_string(max_gauge_entries) + " gauge entries.");
+                                    std::to_string(MAX_GAUGE_ENTRIES) + " gauge entries.");
             }
             const std::string gauge_name = key_name(gauge.key, section_path);
             const std::string gauge_path = join(section_path, gauge_name);
@@ -104,6 +244,8 @@ constexpr std::size_t max_class_name_bytes = 16u * 1024u * 1024u;
     }
     return {distinct.begin(), distinct.end()};
 }
+
+// The class tables.
 
 class ClassTableReader {
 public:
@@ -141,15 +283,20 @@ public:
     }
 
 private:
+    // A class name: text, or another scalar shown as text (integers in decimal).
     [[nodiscard]] std::string name(const ConfigValue& entry, const std::string& entry_path) {
         const std::string name_path = join(entry_path, "name");
-        std::string text = to_class_name(require(entry, entry_path, "name"), name_path);
-        name_bytes_ += text.size();
-        if (name_bytes_ > max_class_name_bytes) {
-            throw SettingsError("Configuration key \"" + name_path + "\": the class names together exceed " +
-                                std::to_string(max_class_name_bytes / (1024 * 1024)) + " MiB.");
+        const ConfigValue& value = require(entry, entry_path, "name");
+        std::optional<std::string> text = scalar_as_text(value);
+        if (!text) {
+            unconvertible(value, name_path, "a class name");
         }
-        return text;
+        name_bytes_ += text->size();
+        if (name_bytes_ > MAX_CLASS_NAME_BYTES) {
+            throw SettingsError("Configuration key \"" + name_path + "\": the class names together exceed " +
+                                std::to_string(MAX_CLASS_NAME_BYTES / (1024 * 1024)) + " MiB.");
+        }
+        return std::move(*text);
     }
 
     std::size_t name_bytes_ = 0;

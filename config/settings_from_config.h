@@ -1,9 +1,18 @@
 #pragma once
-// Typed settings from the parsed configuration document.
+// Configuration, last stage: typed settings from the value tree, each setting converted and checked
+// where it is read, with its message beside the conversion.
 
 #include "config_value.h"
 #include "settings.h"
-#include "settings_error.h"
+
+#include <stdexcept>
+
+/// A required key is missing, or a value has the wrong shape or can't be converted. The message
+/// names the key path ("view.refresh_ms") and the offending value; it is meant for the operator.
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 /// Derives every setting, in the order COM_PORT, SAMPLE_FREQUENCY, DLL_NAME, SECTION_MAP, CHANNELS,
 /// AUTO_SCALE, R_FIXED, REFRESH_MS, MULT_FRAMES, the small-strain classes, the large-strain classes

@@ -1,6 +1,6 @@
 #include "yaml11_scalar.h"
 
-#include "decimal_text.h"
+#include "number_reading.h"
 
 #include <array>
 #include <cstdint>
@@ -31,16 +31,16 @@ namespace {
 }
 
 [[nodiscard]] std::optional<bool> bool_spelling(std::string_view text) {
-    static constexpr std::array<std::string_view, 9> truths{"true", "True", "TRUE", "yes", "Yes",
+    static constexpr std::array<std::string_view, 9> TRUTHS{"true", "True", "TRUE", "yes", "Yes",
                                                             "YES",  "on",   "On",   "ON"};
-    static constexpr std::array<std::string_view, 9> falsehoods{"false", "False", "FALSE", "no", "No",
+    static constexpr std::array<std::string_view, 9> FALSEHOODS{"false", "False", "FALSE", "no", "No",
                                                                 "NO",    "off",   "Off",   "OFF"};
-    for (const std::string_view t : truths) {
+    for (const std::string_view t : TRUTHS) {
         if (text == t) {
             return true;
         }
     }
-    for (const std::string_view f : falsehoods) {
+    for (const std::string_view f : FALSEHOODS) {
         if (text == f) {
             return false;
         }
@@ -48,29 +48,9 @@ namespace {
     return std::nullopt;
 }
 
-// Builds an integer digit by digit in any base, keeping it exact while it fits 64 bits.
-class IntegerAccumulator {
-public:
-    void push(std::uint64_t base, std::uint64_t digit) {
-        if (!overflow_ && magnitude_ > (std::numeric_limits<std::uint64_t>::max() - digit) / base) {
-            overflow_ = true;
-        }
-        if (!overflow_) {
-            magnitude_ = magnitude_ * base + digit;
-        }
-        approximate_ = approximate_ * static_cast<double>(base) + static_cast<double>(digit);
-    }
-
-    [[nodiscard]] ConfigInteger finish(bool negative, std::string_view written) const {
-        return ConfigInteger::from_magnitude(negative, magnitude_, overflow_,
-                                             negative ? -approximate_ : approximate_, std::string(written));
-    }
-
-private:
-    std::uint64_t magnitude_ = 0;
-    bool overflow_ = false;
-    double approximate_ = 0.0;
-};
+[[nodiscard]] ConfigInteger written_integer(const IntegerReading& reading, std::string_view written) {
+    return ConfigInteger::from(reading, std::string(written));
+}
 
 // Splits off an optional sign.
 [[nodiscard]] bool take_sign(std::string_view& body) {
@@ -82,7 +62,7 @@ private:
 }
 
 // Pushes the digits of `run` (digits of `base` and '_'); false if another character occurs or no digit.
-[[nodiscard]] bool push_run(IntegerAccumulator& acc, std::uint64_t base, std::string_view run) {
+[[nodiscard]] bool push_run(IntegerReader& acc, std::uint64_t base, std::string_view run) {
     bool any = false;
     for (const char c : run) {
         if (c == '_') {
@@ -136,12 +116,14 @@ private:
     if (body.empty() || !is_digit(body.front())) {
         return std::nullopt;
     }
-    IntegerAccumulator acc;
+    IntegerReader acc;
     if (body.size() > 2 && body[0] == '0' && body[1] == 'b') {
-        return push_run(acc, 2, body.substr(2)) ? std::optional(acc.finish(negative, text)) : std::nullopt;
+        return push_run(acc, 2, body.substr(2)) ? std::optional(written_integer(acc.finish(negative), text))
+                                                : std::nullopt;
     }
     if (body.size() > 2 && body[0] == '0' && body[1] == 'x') {
-        return push_run(acc, 16, body.substr(2)) ? std::optional(acc.finish(negative, text)) : std::nullopt;
+        return push_run(acc, 16, body.substr(2)) ? std::optional(written_integer(acc.finish(negative), text))
+                                                 : std::nullopt;
     }
     if (body[0] == '0') {
         if (body.size() == 1) {
@@ -154,7 +136,7 @@ private:
             }
         }
         (void)push_run(acc, 8, body.substr(1));
-        return acc.finish(negative, text);
+        return written_integer(acc.finish(negative), text);
     }
     const std::size_t colon = body.find(':');
     const std::string_view head = body.substr(0, colon);
@@ -162,10 +144,7 @@ private:
         return std::nullopt;
     }
     if (colon == std::string_view::npos) {
-        const std::string clean = std::string(negative ? "-" : "").append(without_underscores(head));
-        ConfigInteger result = decimal_to_integer(clean);
-        result.written = std::string(text);
-        return result;
+        return written_integer(decimal_to_integer(negative, without_underscores(head)), text);
     }
     (void)push_run(acc, 10, head);
     std::string_view rest = body.substr(colon);
@@ -179,7 +158,7 @@ private:
         acc.push(60, static_cast<std::uint64_t>(*segment));
         rest = next == std::string_view::npos ? std::string_view() : rest.substr(next);
     }
-    return acc.finish(negative, text);
+    return written_integer(acc.finish(negative), text);
 }
 
 // [-+]?([0-9][0-9_]*)?\.[0-9_]*([eE][-+][0-9]+)? with at least one digit | [-+]?\.(inf|Inf|INF) |
@@ -285,9 +264,9 @@ struct DigitField {
 }
 
 [[nodiscard]] int days_in_month(int year, int month) {
-    static constexpr std::array<int, 12> days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static constexpr std::array<int, 12> DAYS{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : days.at(static_cast<std::size_t>(month - 1));
+    return month == 2 && leap ? 29 : DAYS.at(static_cast<std::size_t>(month - 1));
 }
 
 enum class TimestampMatch { no, valid, invalid };

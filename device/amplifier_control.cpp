@@ -1,6 +1,7 @@
 #include "amplifier_control.h"
 
 #include "number_format.h"
+#include "utf8_text.h"
 
 #include <fmt/format.h>
 
@@ -9,60 +10,12 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
-// Length of the valid UTF-8 sequence starting at `s[i]`, or 0 when the byte there starts none.
-std::size_t utf8_sequence_length(const unsigned char* s, std::size_t i, std::size_t n) {
-    const unsigned char lead = s[i];
-    if (lead < 0x80)
-        return 1;
-    std::size_t len = 0;
-    unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        len = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        len = 3;
-        if (lead == 0xE0)
-            lo = 0xA0; // no overlong forms
-        if (lead == 0xED)
-            hi = 0x9F; // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        len = 4;
-        if (lead == 0xF0)
-            lo = 0x90;
-        if (lead == 0xF4)
-            hi = 0x8F; // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (i + len > n || s[i + 1] < lo || s[i + 1] > hi)
-        return 0;
-    for (std::size_t k = 2; k < len; ++k)
-        if (s[i + k] < 0x80 || s[i + k] > 0xBF)
-            return 0;
-    return len;
-}
-
-std::string decode_utf8_dropping_invalid(const unsigned char* bytes, std::size_t n) {
-    std::string text;
-    text.reserve(n);
-    for (std::size_t i = 0; i < n;) {
-        if (const std::size_t len = utf8_sequence_length(bytes, i, n)) {
-            text.append(reinterpret_cast<const char*>(bytes + i), len);
-            i += len;
-        } else {
-            ++i;
-        }
-    }
-    return text;
-}
-} // namespace
-
 std::string dll_error_text(const Gsv86Api& api, int com) {
     // One byte more than the library may write, so a text without NUL still ends inside the array.
     std::array<char, GSV86_ERROR_TEXT_SIZE + 1> buf{};
     (void)api.GSV86getLastErrorText(com, buf.data());
     const std::size_t n = strnlen(buf.data(), GSV86_ERROR_TEXT_SIZE);
-    return decode_utf8_dropping_invalid(reinterpret_cast<const unsigned char*>(buf.data()), n);
+    return utf8_dropping_invalid(std::string_view(buf.data(), n));
 }
 
 void check(const Gsv86Api& api, int retcode, std::string_view func_name, int com) {

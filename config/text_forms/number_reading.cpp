@@ -1,5 +1,6 @@
-#include "decimal_text.h"
+#include "number_reading.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -90,9 +91,9 @@ namespace {
         if (!e.empty() && (e.front() == '-' || e.front() == '+')) {
             e.remove_prefix(1);
         }
-        constexpr long long cap = 1'000'000'000LL;
+        constexpr long long EXPONENT_CAP = 1'000'000'000LL;
         for (const char c : e) {
-            exponent = std::min(cap, exponent * 10 + (c - '0'));
+            exponent = std::min(EXPONENT_CAP, exponent * 10 + (c - '0'));
         }
         if (negative) {
             exponent = -exponent;
@@ -118,36 +119,42 @@ double decimal_to_double(std::string_view clean) {
     return value;
 }
 
-ConfigInteger decimal_to_integer(std::string_view clean) {
-    const bool negative = !clean.empty() && clean.front() == '-';
-    const std::string_view digits = negative ? clean.substr(1) : clean;
-    std::uint64_t magnitude = 0;
-    bool overflow = false;
-    for (const char c : digits) {
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
-            overflow = true;
-            break;
-        }
-        magnitude = magnitude * 10 + digit;
+void IntegerReader::push(std::uint64_t base, std::uint64_t digit) {
+    if (!overflow_ && magnitude_ > (std::numeric_limits<std::uint64_t>::max() - digit) / base) {
+        overflow_ = true;
     }
-    return ConfigInteger::from_magnitude(negative, magnitude, overflow, decimal_to_double(clean),
-                                         std::string(clean));
+    if (!overflow_) {
+        magnitude_ = magnitude_ * base + digit;
+    }
+    approximate_ = approximate_ * static_cast<double>(base) + static_cast<double>(digit);
 }
 
-std::optional<ConfigInteger> integer_from_text(std::string_view text) {
+IntegerReading IntegerReader::finish(bool negative) const {
+    return IntegerReading{negative, magnitude_, overflow_, negative ? -approximate_ : approximate_};
+}
+
+IntegerReading decimal_to_integer(bool negative, std::string_view digits) {
+    IntegerReader reader;
+    for (const char c : digits) {
+        reader.push(10, static_cast<std::uint64_t>(c - '0'));
+    }
+    IntegerReading reading = reader.finish(negative);
+    reading.approximate = decimal_to_double(std::string(negative ? "-" : "").append(digits));
+    return reading;
+}
+
+std::optional<IntegerReading> integer_from_text(std::string_view text) {
     text = trim_blanks(text);
-    std::string clean;
+    bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        if (text.front() == '-') {
-            clean += '-';
-        }
+        negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    if (!take_digit_run(text, clean)) {
+    std::string digits;
+    if (!take_digit_run(text, digits)) {
         return std::nullopt;
     }
-    return decimal_to_integer(clean);
+    return decimal_to_integer(negative, digits);
 }
 
 std::optional<double> number_from_text(std::string_view text) {

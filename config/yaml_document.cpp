@@ -1,19 +1,78 @@
-#include "document_builder.h"
+#include "yaml_document.h"
 
-#include "config_parse_error.h"
+#include "utf8_text.h"
 #include "yaml11_scalar.h"
+
+#include <yaml-cpp/depthguard.h>
+#include <yaml-cpp/eventhandler.h>
+#include <yaml-cpp/exceptions.h>
+#include <yaml-cpp/mark.h>
+#include <yaml-cpp/parser.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <string_view>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
-constexpr std::string_view standard_prefix = "tag:yaml.org,2002:";
+[[nodiscard]] bool is_printable(std::uint32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0x7E) || c == 0x85 ||
+           (c >= 0xA0 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+[[nodiscard]] std::string position(std::size_t line, std::size_t column) {
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
+}
+
+// The first problem of `text` as "line L, column C: ..." (counted from 1, columns in characters):
+// bytes that are no UTF-8, and characters YAML 1.1 forbids (control characters such as NUL, which
+// also confuse the parser's encoding detection). Nullopt for a text the parser may see.
+[[nodiscard]] std::optional<std::string> find_text_problem(std::string_view text) {
+    std::size_t line = 1;
+    std::size_t column = 1;
+    std::size_t offset = 0;
+    while (offset < text.size()) {
+        const Utf8Char d = decode_utf8_char(text.substr(offset));
+        if (d.length == 0) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "0x%02X",
+                          static_cast<unsigned>(static_cast<unsigned char>(text[offset])));
+            return position(line, column) + "invalid UTF-8 (byte " + byte + ")";
+        }
+        if (!is_printable(d.code_point)) {
+            char name[16];
+            std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(d.code_point));
+            return position(line, column) + "the character " + name + " is not allowed in YAML";
+        }
+        if (d.code_point == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+        offset += d.length;
+    }
+    return std::nullopt;
+}
+
+// "line L, column C: " for a parser mark (counted from 0), or nothing when the mark is unknown.
+[[nodiscard]] std::string mark_prefix(const YAML::Mark& mark) {
+    if (mark.is_null()) {
+        return {};
+    }
+    return "line " + std::to_string(mark.line + 1) + ", column " + std::to_string(mark.column + 1) + ": ";
+}
+
+constexpr std::string_view STANDARD_PREFIX = "tag:yaml.org,2002:";
 
 // The tags that ask for the usual resolution: "?" for plain scalars and untagged collections, "!"
 // for quoted and block scalars (always text) and for the explicit non-specific tag.
@@ -27,10 +86,10 @@ constexpr std::string_view standard_prefix = "tag:yaml.org,2002:";
 // "int" for "tag:yaml.org,2002:int"; nullopt for any other vocabulary.
 [[nodiscard]] std::optional<std::string_view> standard_type(const std::string& tag) {
     const std::string_view t = tag;
-    if (t.substr(0, standard_prefix.size()) != standard_prefix) {
+    if (t.substr(0, STANDARD_PREFIX.size()) != STANDARD_PREFIX) {
         return std::nullopt;
     }
-    return t.substr(standard_prefix.size());
+    return t.substr(STANDARD_PREFIX.size());
 }
 
 [[nodiscard]] std::string shown_tag(const std::string& tag) {
@@ -44,65 +103,8 @@ constexpr std::string_view standard_prefix = "tag:yaml.org,2002:";
     throw ConfigParseError(mark_prefix(mark) + message);
 }
 
-// Text for messages: at most 40 characters of a scalar.
-[[nodiscard]] std::string quoted_excerpt(std::string_view text) {
-    constexpr std::size_t limit = 40;
-    std::string shown(text.substr(0, limit));
-    if (text.size() > limit) {
-        shown += "...";
-    }
-    return "\"" + shown + "\"";
-}
-
-// Equal identities mean equal keys: 1, 1.0 and true are one key, as are "010" read as octal and 8.
-// Nullopt for keys that equal nothing (NaN).
-[[nodiscard]] std::optional<std::string> key_identity(const ConfigValue& key) {
-    switch (key.kind()) {
-    case ConfigKind::null:
-        return std::string("~");
-    case ConfigKind::boolean:
-        return std::string(key.as_bool() ? "i1" : "i0");
-    case ConfigKind::integer: {
-        const ConfigInteger& i = key.as_integer();
-        if (i.exact) {
-            return std::string("i").append(std::to_string(*i.exact));
-        }
-        std::string digits = "I";
-        for (const char c : i.written) {
-            if (c != '_' && c != '+') {
-                digits += c;
-            }
-        }
-        return digits;
-    }
-    case ConfigKind::real: {
-        const double r = key.as_real();
-        if (std::isnan(r)) {
-            return std::nullopt;
-        }
-        constexpr double two_63 = 9223372036854775808.0;
-        if (std::trunc(r) == r && r >= -two_63 && r < two_63) {
-            return std::string("i").append(std::to_string(static_cast<std::int64_t>(r)));
-        }
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &r, sizeof bits);
-        return std::string("r").append(std::to_string(bits));
-    }
-    case ConfigKind::text:
-        return "s" + key.as_text();
-    case ConfigKind::timestamp:
-        return "t" + key.as_text();
-    case ConfigKind::binary:
-        return "b" + key.as_text();
-    case ConfigKind::sequence:
-    case ConfigKind::mapping:
-    case ConfigKind::set:
-    case ConfigKind::omap:
-    case ConfigKind::pairs:
-        break;
-    }
-    return std::nullopt;
-}
+// Scalars in parse messages are cut after this many bytes.
+constexpr std::size_t EXCERPT_LIMIT = 40;
 
 [[nodiscard]] bool usable_as_key(const ConfigValue& key) {
     switch (key.kind()) {
@@ -117,14 +119,60 @@ constexpr std::string_view standard_prefix = "tag:yaml.org,2002:";
     }
 }
 
-} // namespace
+// Turns yaml-cpp's parse events of one document into a ConfigValue tree. Throws ConfigParseError,
+// with line and column, at the first problem.
+class DocumentBuilder final : public YAML::EventHandler {
+public:
+    /// The document's top-level value; null for an empty document.
+    [[nodiscard]] const ConfigValue& root() const { return root_; }
 
-std::string mark_prefix(const YAML::Mark& mark) {
-    if (mark.is_null()) {
-        return {};
-    }
-    return "line " + std::to_string(mark.line + 1) + ", column " + std::to_string(mark.column + 1) + ": ";
-}
+    void OnDocumentStart(const YAML::Mark& mark) override;
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override;
+    void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override;
+    void OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t anchor,
+                  const std::string& value) override;
+    void OnSequenceStart(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t anchor,
+                         YAML::EmitterStyle::value style) override;
+    void OnSequenceEnd() override;
+    void OnMapStart(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t anchor,
+                    YAML::EmitterStyle::value style) override;
+    void OnMapEnd() override;
+
+private:
+    enum class CollectionType { sequence, omap, pairs, mapping, set };
+
+    struct MergeSource {
+        ConfigValue value;
+        YAML::Mark mark;
+    };
+
+    struct Frame {
+        CollectionType type = CollectionType::sequence;
+        YAML::anchor_t anchor = 0;
+        YAML::Mark mark;
+        ConfigValue::Sequence items;     // sequence-like collections
+        ConfigValue::Mapping entries;    // mapping-like collections, as written
+        std::vector<MergeSource> merges; // values under "<<" keys, in file order
+        std::optional<ConfigValue> pending_key;
+        bool pending_merge = false;
+        YAML::Mark key_mark;
+    };
+
+    [[nodiscard]] bool expecting_key() const;
+    void add_node(const ConfigValue& value, const YAML::Mark& mark);
+    void remember(YAML::anchor_t anchor, const ConfigValue& value);
+    void open(CollectionType type, const YAML::Mark& mark, YAML::anchor_t anchor);
+    [[nodiscard]] ConfigValue finish_mapping(Frame& frame);
+    [[nodiscard]] ConfigValue finish_sequence(Frame& frame) const;
+
+    ConfigValue root_;
+    int documents_ = 0;
+    std::vector<Frame> stack_;
+    std::map<YAML::anchor_t, ConfigValue> anchors_;
+    std::set<YAML::anchor_t> open_anchors_;
+    std::size_t merged_entries_ = 0;
+};
 
 void DocumentBuilder::OnDocumentStart(const YAML::Mark& mark) {
     if (++documents_ > 1) {
@@ -214,7 +262,7 @@ void DocumentBuilder::OnScalar(const YAML::Mark& mark, const std::string& tag, Y
         try {
             std::optional<ConfigValue> constructed = construct_tagged_scalar(*type, value);
             if (!constructed) {
-                fail(mark, quoted_excerpt(value) + " is not a valid " + shown_tag(tag));
+                fail(mark, quoted_excerpt(value, EXCERPT_LIMIT) + " is not a valid " + shown_tag(tag));
             }
             resolved = std::move(*constructed);
         } catch (const ScalarError& e) {
@@ -316,8 +364,8 @@ ConfigValue DocumentBuilder::finish_mapping(Frame& frame) {
         }
         for (const ConfigValue& merged : group) {
             merged_entries_ += merged.entries().size();
-            if (merged_entries_ > merged_entry_budget) {
-                fail(source.mark, "merge keys copy more than " + std::to_string(merged_entry_budget) +
+            if (merged_entries_ > MERGED_ENTRY_BUDGET) {
+                fail(source.mark, "merge keys copy more than " + std::to_string(MERGED_ENTRY_BUDGET) +
                                       " entries in this file");
             }
             combined.insert(combined.end(), merged.entries().begin(), merged.entries().end());
@@ -369,4 +417,29 @@ void DocumentBuilder::OnMapEnd() {
     open_anchors_.erase(frame.anchor);
     remember(frame.anchor, value);
     add_node(value, frame.mark);
+}
+
+} // namespace
+
+ConfigValue parse_config_text(std::string_view utf8_text) {
+    if (const std::optional<std::string> problem = find_text_problem(utf8_text)) {
+        throw ConfigParseError(*problem);
+    }
+    std::istringstream in{std::string(utf8_text)};
+    DocumentBuilder builder;
+    try {
+        YAML::Parser parser(in);
+        if (parser.HandleNextDocument(builder)) {
+            // Only looks for a second document: the builder refuses it as it begins.
+            (void)parser.HandleNextDocument(builder);
+        }
+    } catch (const YAML::DeepRecursion& e) {
+        throw ConfigParseError(mark_prefix(e.mark) + "collections are nested too deeply");
+    } catch (const YAML::Exception& e) {
+        throw ConfigParseError(mark_prefix(e.mark) + e.msg);
+    }
+    if (!builder.root().truthy()) {
+        return ConfigValue::mapping({});
+    }
+    return builder.root();
 }

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -13,6 +14,13 @@ std::optional<std::string> non_finite(double value) {
     if (std::isinf(value))
         return value > 0 ? "inf" : "-inf";
     return std::nullopt;
+}
+
+// The shorter of plain and exponent form, plain on a tie: what std::to_chars picks by itself.
+std::string compact_shortest(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
 }
 } // namespace
 
@@ -28,10 +36,10 @@ std::string format_g6(double value) {
     return fmt::format("{:.6g}", value);
 }
 
-std::string format_shortest(double value) {
+std::string format_shortest(double value, ShortestLayout layout) {
     if (auto text = non_finite(value))
         return *text;
-    std::string text = fmt::format("{}", value);
+    std::string text = layout == ShortestLayout::console ? fmt::format("{}", value) : compact_shortest(value);
     if (text.find_first_of(".e") == std::string::npos)
         text += ".0";
     return text;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -43,6 +44,19 @@ TEST(NumberFormat, MatchesTheConsoleForms) {
         EXPECT_EQ(format_fixed(c.value, 3), c.fixed3);
         EXPECT_EQ(format_g6(c.value), c.g6);
         EXPECT_EQ(format_shortest(c.value), c.shortest);
+    }
+}
+
+// Messages about configuration values switch to exponent form wherever that is shorter, as
+// std::to_chars does on its own; whole numbers in plain form still end in ".0".
+TEST(NumberFormat, CompactLayoutTakesTheShorterForm) {
+    const std::pair<double, const char*> cases[] = {
+        {1e10, "1e+10"},   {1e15, "1e+15"},  {1234567.0, "1234567.0"},           {2.0, "2.0"},
+        {0.0001, "1e-04"}, {0.001, "0.001"}, {0.1 + 0.2, "0.30000000000000004"}, {-0.0, "-0.0"},
+        {-kNaN, "nan"},    {-kInf, "-inf"},
+    };
+    for (const auto& [value, expected] : cases) {
+        EXPECT_EQ(format_shortest(value, ShortestLayout::compact), expected);
     }
 }
 
