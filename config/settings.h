@@ -3,14 +3,47 @@
 
 #include "alignment_class.h"
 
+#include <compare>
+#include <cstddef>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+/// A key of the section map. Sections and gauges are looked up by text ("A", "e0"); the file may
+/// also use other scalars as keys (1, on, ~, 1.5). Those are kept apart from every text, so that the
+/// integer 1 and the text "1" are two keys and looking up "A" never finds a boolean or a number.
+class MapKey {
+public:
+    /// A text key.
+    MapKey(std::string text) : spelling_(std::move(text)) {}
+    MapKey(const char* text) : spelling_(text) {}
+
+    /// A key that is no text, by the form an operator reads (1, true, null, 1.5). Keys that are
+    /// different in the file but read alike (two NaN keys) are told apart by `occurrence`.
+    [[nodiscard]] static MapKey other(std::string spelling, std::size_t occurrence = 0) {
+        MapKey key(std::move(spelling));
+        key.is_text_ = false;
+        key.occurrence_ = occurrence;
+        return key;
+    }
+
+    [[nodiscard]] bool is_text() const { return is_text_; }
+    /// The text of a text key; the operator's form of any other key.
+    [[nodiscard]] const std::string& spelling() const { return spelling_; }
+
+    auto operator<=>(const MapKey&) const = default;
+
+private:
+    bool is_text_ = true;
+    std::string spelling_;
+    std::size_t occurrence_ = 0;
+};
+
 /// Gauge key ("e0", "e90", "e180", "e270", or further keys) to amplifier channel number.
-using GaugeChannels = std::map<std::string, int>;
+using GaugeChannels = std::map<MapKey, int>;
 /// Section key ("A", "B", or further sections) to its gauges.
-using SectionMap = std::map<std::string, GaugeChannels>;
+using SectionMap = std::map<MapKey, GaugeChannels>;
 
 /// The typed settings of one run, built once at start-up and read-only afterwards.
 struct Settings {

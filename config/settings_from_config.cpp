@@ -189,47 +189,45 @@ constexpr std::size_t MAX_CLASS_NAME_BYTES = 16u * 1024u * 1024u;
 
 // The section map and the channel list.
 
-// Section and gauge keys are names; an integer key such as 3 stands for the name "3".
-[[nodiscard]] std::string key_name(const ConfigValue& key, const std::string& path) {
-    if (key.is(ConfigKind::text)) {
-        return key.as_text();
+// Keys of one mapping of the section map, as the settings keep them: texts as they are, any other
+// scalar by the form an operator reads, numbered when different keys read alike (two NaN keys).
+class MapKeys {
+public:
+    [[nodiscard]] MapKey key(const ConfigValue& key) {
+        if (key.is(ConfigKind::text)) {
+            return MapKey(key.as_text());
+        }
+        std::string spelling = scalar_as_text(key).value_or(describe_value(key));
+        const std::size_t occurrence = other_spellings_[spelling]++;
+        return MapKey::other(std::move(spelling), occurrence);
     }
-    if (key.is(ConfigKind::integer)) {
-        return key.as_integer().to_string();
-    }
-    throw SettingsError("Configuration key \"" + path + "\": the key " + describe_value(key) +
-                        " is not a name (text or integer).");
-}
+
+private:
+    std::map<std::string, std::size_t> other_spellings_;
+};
 
 [[nodiscard]] SectionMap section_map_from(const ConfigValue& value, const std::string& path) {
     if (!value.is(ConfigKind::mapping)) {
         wrong_shape(value, path, "a mapping of sections");
     }
     SectionMap sections;
+    MapKeys section_keys;
     std::size_t gauge_entries = 0;
     for (const ConfigValue::Entry& section : value.entries()) {
-        const std::string section_name = key_name(section.key, path);
-        const std::string section_path = join(path, section_name);
+        const MapKey section_key = section_keys.key(section.key);
+        const std::string section_path = join(path, section_key.spelling());
         if (!section.value.is(ConfigKind::mapping)) {
             wrong_shape(section.value, section_path, "a mapping of gauge keys to channel numbers");
         }
-        if (sections.count(section_name) != 0) {
-            throw SettingsError("Configuration key \"" + path + "\": the section " + section_name +
-                                " is given twice (once as text, once as a number).");
-        }
-        GaugeChannels& gauges = sections[section_name];
+        GaugeChannels& gauges = sections[section_key];
+        MapKeys gauge_keys;
         for (const ConfigValue::Entry& gauge : section.value.entries()) {
             if (++gauge_entries > MAX_GAUGE_ENTRIES) {
                 throw SettingsError("Configuration key \"" + path + "\" holds more than " +
                                     std::to_string(MAX_GAUGE_ENTRIES) + " gauge entries.");
             }
-            const std::string gauge_name = key_name(gauge.key, section_path);
-            const std::string gauge_path = join(section_path, gauge_name);
-            if (gauges.count(gauge_name) != 0) {
-                throw SettingsError("Configuration key \"" + section_path + "\": the gauge " + gauge_name +
-                                    " is given twice (once as text, once as a number).");
-            }
-            gauges[gauge_name] = to_channel_number(gauge.value, gauge_path);
+            const MapKey gauge_key = gauge_keys.key(gauge.key);
+            gauges[gauge_key] = to_channel_number(gauge.value, join(section_path, gauge_key.spelling()));
         }
     }
     return sections;

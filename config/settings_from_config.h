@@ -18,5 +18,6 @@ public:
 /// AUTO_SCALE, R_FIXED, REFRESH_MS, MULT_FRAMES, the small-strain classes, the large-strain classes
 /// and the out-of-class entry. Throws SettingsError at the first key that is missing, has the wrong
 /// shape or can't be converted. Values are not bounded here; section "A"/"B" and gauge keys are not
-/// checked (the view reports them when it first needs them).
+/// checked (the view reports them when it first needs them), and further keys of any scalar form
+/// are kept.
 [[nodiscard]] Settings settings_from_config(const ConfigValue& document);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -171,9 +172,51 @@ TEST(Channels, MissingSectionOrGaugeIsNotCheckedHere) {
     EXPECT_EQ(s.CHANNELS, (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
-TEST(Channels, IntegerKeysNameSections) {
-    const Settings s = settings_of(with_line("    B:", "    B: {e0: 5}\n    3: {7: 9}"));
-    EXPECT_EQ(s.SECTION_MAP.at("3").at("7"), 9);
+TEST(Channels, IntegerKeysAreKeptApartFromTexts) {
+    // 3 and '3' are two sections, 7 and '7' two gauges; only text keys answer a lookup by text.
+    const Settings s =
+        settings_of(with_line("    B:", "    B: {e0: 5}\n    3: {7: 9, '7': 10}\n    '3': {7: 11}"));
+    EXPECT_EQ(s.SECTION_MAP.at(MapKey::other("3")).at(MapKey::other("7")), 9);
+    EXPECT_EQ(s.SECTION_MAP.at(MapKey::other("3")).at("7"), 10);
+    EXPECT_EQ(s.SECTION_MAP.at("3").at(MapKey::other("7")), 11);
+    EXPECT_EQ(s.SECTION_MAP.at("3").count("7"), 0u);
+    EXPECT_EQ(s.CHANNELS, (std::vector<int>{1, 2, 3, 4, 5, 9, 10, 11}));
+}
+
+struct ExtraKeyCase {
+    const char* sections; // replaces section B
+    std::vector<int> channels;
+};
+
+class ExtraKeys : public testing::TestWithParam<ExtraKeyCase> {};
+
+// Further sections and gauge keys of any scalar form are allowed; their channels still count.
+TEST_P(ExtraKeys, AreAcceptedAndCounted) {
+    const Settings s = settings_of(with_line("    B:", GetParam().sections));
+    EXPECT_EQ(s.CHANNELS, GetParam().channels);
+    EXPECT_EQ(s.SECTION_MAP.at("A").at("e270"), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AnyScalarForm, ExtraKeys,
+    testing::Values(ExtraKeyCase{"    on: {e0: 11}", {1, 2, 3, 4, 11}},
+                    ExtraKeyCase{"    ~: {e0: 12}", {1, 2, 3, 4, 12}},
+                    ExtraKeyCase{"    1.5: {e0: 13}", {1, 2, 3, 4, 13}},
+                    ExtraKeyCase{"    2001-01-01: {e0: 14}", {1, 2, 3, 4, 14}},
+                    ExtraKeyCase{"    1: {e0: 15}\n    \"1\": {e0: 16}", {1, 2, 3, 4, 15, 16}},
+                    ExtraKeyCase{"    .nan: {e0: 17}\n    .nan: {e0: 18}", {1, 2, 3, 4, 17, 18}},
+                    ExtraKeyCase{"    B: {on: 19, ~: 20, 1.5: 21, 2: 22, '2': 23, .nan: 24, .NaN: 25}",
+                                 {1, 2, 3, 4, 19, 20, 21, 22, 23, 24, 25}},
+                    ExtraKeyCase{"    ? !!binary QQ==\n    : {e0: 26}", {1, 2, 3, 4, 26}}));
+
+TEST(Channels, LookupByTextNeverFindsAnotherKind) {
+    // `on` reads as true and `~` as null, yet neither is the text "true" or "null".
+    const Settings s = settings_of(with_line("    B:", "    on: {e0: 5}\n    ~: {'null': 6}"));
+    EXPECT_EQ(s.SECTION_MAP.count("true"), 0u);
+    EXPECT_EQ(s.SECTION_MAP.count("null"), 0u);
+    EXPECT_EQ(s.SECTION_MAP.at(MapKey::other("true")).at("e0"), 5);
+    EXPECT_EQ(s.SECTION_MAP.at(MapKey::other("null")).at("null"), 6);
+    EXPECT_EQ(s.SECTION_MAP.count("B"), 0u);
 }
 
 TEST(ClassTables, MayBeEmptyAndKeepFileOrder) {
@@ -266,10 +309,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{
             "    A:", "    A: {e0: '1'}",
             "Configuration key \"channels.section_map.A.e0\": text \"1\" is not an integer channel number."},
-        ErrorCase{
-            "    A:", "    '3': {e0: 1}\n    3: {}",
-            "Configuration key \"channels.section_map\": the section 3 is given twice (once as text, once "
-            "as a number)."},
+        ErrorCase{"    B:", "    3: {7: x}",
+                  "Configuration key \"channels.section_map.3.7\": text \"x\" is not an integer channel "
+                  "number."},
         ErrorCase{"  refresh_ms:", "  refresh_ms: 50 ms",
                   "Configuration key \"view.refresh_ms\": text \"50 ms\" is not an integer."},
         ErrorCase{
