@@ -172,14 +172,14 @@ bool ConfigValue::truthy() const {
     case ConfigKind::text:
         return !as_text().empty();
     case ConfigKind::sequence:
+    case ConfigKind::omap:
+    case ConfigKind::pairs:
         return !items().empty();
     case ConfigKind::mapping:
+    case ConfigKind::set:
         return !entries().empty();
     case ConfigKind::timestamp:
     case ConfigKind::binary:
-    case ConfigKind::set:
-    case ConfigKind::omap:
-    case ConfigKind::pairs:
         break;
     }
     return true;

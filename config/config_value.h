@@ -87,7 +87,8 @@ public:
     /// boolean `on`, an integer `1`) never match. Null when absent or when this is not a mapping.
     [[nodiscard]] const ConfigValue* find(std::string_view key) const;
 
-    /// False for null, false, zero, an empty text and an empty sequence or mapping; true otherwise.
+    /// False for null, false, zero, an empty text and an empty collection (also an empty !!set,
+    /// !!omap or !!pairs); true otherwise.
     [[nodiscard]] bool truthy() const;
 
     /// Whether both handles share one node (an alias and its anchor do).

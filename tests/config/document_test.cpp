@@ -27,7 +27,7 @@ std::string parse_error_of(const std::string& text) {
 
 TEST(DocumentShape, EmptyOrFalseDocumentIsEmptyMapping) {
     for (const char* text : {"", "# only a comment\n", "---\n", "~\n", "null\n", "false\n", "0\n", "''\n",
-                             "[]\n", "{}\n", "---\n...\n"}) {
+                             "[]\n", "{}\n", "---\n...\n", "!!set {}\n", "!!omap []\n", "!!pairs []\n"}) {
         const ConfigValue doc = parse_config_text(text);
         ASSERT_EQ(doc.kind(), ConfigKind::mapping) << text;
         EXPECT_TRUE(doc.entries().empty()) << text;

@@ -157,7 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
                     FlagCase{"  auto_scale: ''", false}, FlagCase{"  auto_scale: []", false},
                     FlagCase{"  auto_scale: {}", false}, FlagCase{"  auto_scale:", false},
                     FlagCase{"  auto_scale: 2", true}, FlagCase{"  auto_scale: [0]", true},
-                    FlagCase{"  auto_scale: .nan", true}, FlagCase{"  auto_scale: 2001-01-01", true}));
+                    FlagCase{"  auto_scale: .nan", true}, FlagCase{"  auto_scale: 2001-01-01", true},
+                    // Empty standard collections are empty mappings or sequences too.
+                    FlagCase{"  auto_scale: !!set {}", false}, FlagCase{"  auto_scale: !!omap []", false},
+                    FlagCase{"  auto_scale: !!pairs []", false}, FlagCase{"  auto_scale: !!set {a}", true},
+                    FlagCase{"  auto_scale: !!omap [a: 1]", true},
+                    FlagCase{"  auto_scale: !!pairs [a: 1]", true}));
 
 TEST(Channels, ThirdSectionAndDuplicatesCountOnce) {
     const Settings s = settings_of(with_line("    B:", "    B: {e0: 5, e90: 6, e180: 7, e270: 1}\n"
