@@ -15,7 +15,7 @@
 /// integer 1 and the text "1" are two keys and looking up "A" never finds a boolean or a number.
 class MapKey {
 public:
-    /// A text key.
+    /// A text key. Implicit, so that a section or gauge is looked up by its text: `at("A")`.
     MapKey(std::string text) : spelling_(std::move(text)) {}
     MapKey(const char* text) : spelling_(text) {}
 
