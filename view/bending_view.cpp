@@ -2,6 +2,7 @@
 
 #include "amplifier_control.h"
 #include "info_label.h"
+#include "larger_of.h"
 #include "plot/plot_defaults.h"
 
 #include <QCloseEvent>
@@ -16,11 +17,6 @@
 #include <iostream>
 
 namespace {
-// The first value unless the second is strictly greater, so a NaN first value stays NaN.
-double larger_of(double first, double second) {
-    return second > first ? second : first;
-}
-
 // Margin between the circle and the plot's edge.
 constexpr double LIMIT_MARGIN = 1.05;
 
