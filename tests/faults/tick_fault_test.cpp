@@ -28,7 +28,7 @@ constexpr int COM = 3;
 constexpr int CHANNELS = 8;
 constexpr int MULT_FRAMES = 5;
 constexpr int COUNT = CHANNELS * MULT_FRAMES; // values asked for per read
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
 
 SimLibrary& sim() {
@@ -147,7 +147,7 @@ TEST_P(ReadFailureTick, ShowsOneErrorBoxAndStopsTheDisplay) {
     EXPECT_EQ(view->infoA->text(), text_after_error);
 }
 
-const std::string bytes_256(256, 'x');
+const std::string BYTES_256(256, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadFailureTick,
@@ -179,11 +179,11 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "GSV86readMultiple error: "},
         ReadFailure{"unterminated256ByteText",
-                    [] { sim().fail("GSV86readMultiple", 1, -1, bytes_256.data(), 256); },
-                    "GSV86readMultiple error: " + bytes_256},
+                    [] { sim().fail("GSV86readMultiple", 1, -1, BYTES_256.data(), 256); },
+                    "GSV86readMultiple error: " + BYTES_256},
         ReadFailure{"textLongerThanTheBuffer",
-                    [] { sim().fail("GSV86readMultiple", 1, -1, (bytes_256 + "yyy").data(), 259); },
-                    "GSV86readMultiple error: " + bytes_256},
+                    [] { sim().fail("GSV86readMultiple", 1, -1, (BYTES_256 + "yyy").data(), 259); },
+                    "GSV86readMultiple error: " + BYTES_256},
         ReadFailure{"undecodableText",
                     [] {
                         sim().fail("GSV86readMultiple", 1, -1,
@@ -247,8 +247,8 @@ TEST_F(TickFault, ValsreadJustShortOfAFrameBeyondTakesTheArraysLastFrame) {
 TEST_F(TickFault, NonFiniteValuesAreShownNotPlottedAndDoNotStopTheDisplay) {
     // Plane A: a bending vector first, then NaN gauges; plane B: an infinite gauge.
     script_read(CHANNELS, CHANNELS, {110.0, 100.0, 90.0, 100.0, 100.0, 100.0, 100.0, 100.0});
-    script_read(CHANNELS, CHANNELS, {NaN, NaN, NaN, NaN, INF, 100.0, 100.0, 100.0});
-    ASSERT_EQ(sim().set_frame(frames(1, NaN, -INF).data(), CHANNELS), 0);
+    script_read(CHANNELS, CHANNELS, {NAN_VALUE, NAN_VALUE, NAN_VALUE, NAN_VALUE, INF, 100.0, 100.0, 100.0});
+    ASSERT_EQ(sim().set_frame(frames(1, NAN_VALUE, -INF).data(), CHANNELS), 0);
     ASSERT_EQ(sim().api().GSV86setFrequency(COM, 1000.0), 0);
     ASSERT_EQ(sim().api().GSV86startTX(COM), 0);
     run_view_for(300);
