@@ -4,13 +4,12 @@
 // failure must neither stop the display nor read outside the frame array. Headless.
 #include "amplifier_control.h"
 #include "bending_view.h"
+#include "bending_view_probe.h"
+#include "console_capture.h"
+#include "event_loop.h"
+#include "modal_boxes.h"
 #include "sim_library.h"
 #include "test_settings.h"
-
-#include <QApplication>
-#include <QEventLoop>
-#include <QMessageBox>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -45,36 +44,6 @@ Settings sim_settings() {
     return s;
 }
 
-// Runs the event loop for `ms` milliseconds, so the refresh timer ticks as it does in the program.
-void run_events_for(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-struct Box {
-    QString title;
-    QString text;
-};
-
-// Every modal box that opens is recorded and closed with its OK button, as the operator would.
-class BoxCloser {
-public:
-    BoxCloser() {
-        QObject::connect(&poll_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                boxes.push_back({box->windowTitle(), box->text()});
-                box->button(QMessageBox::Ok)->click();
-            }
-        });
-        poll_.start(2);
-    }
-    std::vector<Box> boxes;
-
-private:
-    QTimer poll_;
-};
-
 // Frames where every gauge of plane A reads `a` and every gauge of plane B reads `b`.
 std::vector<double> frames(int n, double a, double b) {
     std::vector<double> values;
@@ -94,13 +63,15 @@ protected:
     }
     void TearDown() override {
         view.reset();
+        window.reset();
         sim().reset();
     }
 
     // Builds the window (its refresh timer starts at once) and lets it tick for `ms`.
     void run_view_for(int ms) {
-        view = std::make_unique<BendingView>(sim_settings(), sim().api());
-        view->show();
+        window = std::make_unique<BendingView>(sim_settings(), sim().api());
+        view = std::make_unique<BendingViewProbe>(*window);
+        window->show();
         run_events_for(ms);
     }
 
@@ -113,11 +84,13 @@ protected:
         ASSERT_EQ(closer.boxes.size(), 1u);
         EXPECT_EQ(closer.boxes[0].title.toStdString(), "Error in update");
         EXPECT_EQ(closer.boxes[0].text.toStdString(), text);
+        EXPECT_EQ(closer.boxes[0].text_format, Qt::PlainText); // a library's text is never markup
         EXPECT_FALSE(view->timer->isActive());
     }
 
     BoxCloser closer;
-    std::unique_ptr<BendingView> view;
+    std::unique_ptr<BendingView> window;
+    std::unique_ptr<BendingViewProbe> view;
 };
 
 // A failing read, in different company: the message carries the library's text fetched after both
@@ -265,20 +238,9 @@ TEST_F(TickFault, NonFiniteValuesAreShownNotPlottedAndDoNotStopTheDisplay) {
 TEST_F(TickFault, ReleaseFailureInCloseIsANote) {
     ASSERT_EQ(sim().fail("GSV86release", 1, -7, "port gone", -1), 0);
     run_view_for(50);
-    std::ostringstream console;
-    std::streambuf* const saved = std::cout.rdbuf(console.rdbuf());
-    const bool closed = view->close();
-    std::cout.rdbuf(saved);
-    EXPECT_TRUE(closed);
-    EXPECT_EQ(console.str(),
+    ConsoleCapture console;
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(console.text(),
               "Note: release reported: GSV86release failed (rc=-7): port gone\nCleaned up. Done.\n");
 }
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -24,7 +24,7 @@ ChannelValues channels_1_to_8(double first) {
 }
 
 TEST_F(ReadValuesTest, StartValuesUntilAFrameArrivesThenTheLastGoodRead) {
-    BendingView& v = make_view();
+    BendingViewProbe v = make_view();
     EXPECT_EQ(v._last_vals, start_values());
     script().reads.push_back(counting_read(8, 5, 7)); // no complete frame
     EXPECT_EQ(v._read_values(), start_values());
@@ -38,7 +38,7 @@ TEST_F(ReadValuesTest, StartValuesUntilAFrameArrivesThenTheLastGoodRead) {
 }
 
 TEST_F(ReadValuesTest, FailedReadLeavesTheLastValues) {
-    BendingView& v = make_view();
+    BendingViewProbe v = make_view();
     script().reads.push_back(counting_read(8, 5, 24));
     script().reads.push_back(counting_read(8, 5, 48)); // the newest frame would lie beyond the array
     script().reads.push_back({-1, 0, {}});             // the library fails
@@ -51,7 +51,7 @@ TEST_F(ReadValuesTest, FailedReadLeavesTheLastValues) {
 TEST_F(ReadValuesTest, ChannelListIsReadInAscendingOrderWhateverItsOrder) {
     Settings s = test_settings();
     s.CHANNELS = {9, 2, 5};
-    BendingView& v = make_view(s);
+    BendingViewProbe v = make_view(s);
     script().reads.push_back({1, 3, {0.5, 1.5, 2.5}});
     EXPECT_EQ(v._read_values(), (ChannelValues{{2, 0.5}, {5, 1.5}, {9, 2.5}}));
 }
@@ -59,7 +59,7 @@ TEST_F(ReadValuesTest, ChannelListIsReadInAscendingOrderWhateverItsOrder) {
 TEST_F(ReadValuesTest, NoChannelsGiveNoStartValues) {
     Settings s = test_settings();
     s.CHANNELS = {};
-    BendingView& v = make_view(s);
+    BendingViewProbe v = make_view(s);
     EXPECT_TRUE(v._last_vals.empty());
     EXPECT_TRUE(v._read_values().empty());
 }
