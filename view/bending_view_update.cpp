@@ -54,8 +54,12 @@ void show_text(QLabel* info, const std::string& text_utf8, QString& fitted_shape
     QString shape = wrap_shape(text);
     if (shape == fitted_shape)
         return;
-    if (const int height = info->heightForWidth(info->width()); height > 0 && height != info->height())
-        info->setFixedHeight(height);
+    // A label's height for its width never goes below its minimum height, which the fixed height set
+    // before is: without lifting it, a label that grew for a long text would never shrink again.
+    const int fixed_height = info->height();
+    info->setMinimumHeight(0);
+    const int height = info->heightForWidth(info->width());
+    info->setFixedHeight(height > 0 ? height : fixed_height);
     fitted_shape = std::move(shape);
 }
 
