@@ -44,6 +44,7 @@ QLabel* info_label() {
     label->setFixedWidth(std::clamp(widest_line + 2 * label->margin() + 4, 200, 280 - 2 * 8 - 2));
     label->setText(QStringLiteral("class\naxial strain\nbending mom\nphi\n%bending"));
     label->setFixedHeight(label->heightForWidth(label->width()));
+    label->setProperty(USUAL_HEIGHT_PROPERTY, label->height());
     label->clear();
     return label;
 }

@@ -3,6 +3,7 @@
 
 #include "classify_alignment.h"
 #include "frame_reading.h"
+#include "info_label.h"
 #include "larger_of.h"
 #include "message_box.h"
 #include "plane_text.h"
@@ -54,12 +55,16 @@ void show_text(QLabel* info, const std::string& text_utf8, QString& fitted_shape
     QString shape = wrap_shape(text);
     if (shape == fitted_shape)
         return;
-    // A label's height for its width never goes below its minimum height, which the fixed height set
-    // before is: without lifting it, a label that grew for a long text would never shrink again.
+    // A label's height for its width never goes below its minimum height, which its fixed height is.
+    // A label grown for a long text has that minimum lifted first, or it would never shrink again;
+    // at its usual height it is left alone, since changing the minimum relayouts the window.
     const int fixed_height = info->height();
-    info->setMinimumHeight(0);
+    const bool grown = fixed_height > info->property(USUAL_HEIGHT_PROPERTY).toInt();
+    if (grown)
+        info->setMinimumHeight(0);
     const int height = info->heightForWidth(info->width());
-    info->setFixedHeight(height > 0 ? height : fixed_height);
+    if (grown || (height > 0 && height != fixed_height))
+        info->setFixedHeight(height > 0 ? height : fixed_height);
     fitted_shape = std::move(shape);
 }
 
