@@ -1,11 +1,8 @@
 #include "axial_bending.h"
 
-#include <cmath>
+#include "larger_of.h"
 
-namespace {
-// The first value unless the second is strictly greater, so a NaN first value stays NaN.
-double larger_of(double first, double second) { return second > first ? second : first; }
-} // namespace
+#include <cmath>
 
 BendingResult axial_bending(double e0, double e90, double e180, double e270, double eps_min) {
     BendingResult r;

@@ -9,6 +9,7 @@
 // as the program itself would be. Result lines start with "probe "; the program's own console lines
 // pass through unchanged.
 #include "bending_view.h"
+#include "bending_view_probe.h"
 #include "paint_counter.h"
 #include "process_stats.h"
 #include "program.h"
@@ -28,8 +29,8 @@ constexpr int FIRST_PAINT_TIMEOUT_MS = 10'000;
 
 void watch_painting(BendingView& view, PaintCounter& counter) {
     counter.watch(&view);
-    counter.watch(view.axA->canvas()->viewport());
-    counter.watch(view.axB->canvas()->viewport());
+    counter.watch(BendingViewProbe(view).axA->canvas()->viewport());
+    counter.watch(BendingViewProbe(view).axB->canvas()->viewport());
 }
 
 void measure_first_paint(BendingView& view) {
@@ -59,7 +60,7 @@ void measure_live_run(BendingView& view, int seconds) {
     auto* counter = new PaintCounter;
     counter->setParent(&view);
     watch_painting(view, *counter);
-    counter->watch(view.infoA);
+    counter->watch(BendingViewProbe(view).infoA);
     struct Tally {
         long ticks = 0;
         long ticks_at_start = 0;
@@ -69,11 +70,11 @@ void measure_live_run(BendingView& view, int seconds) {
         long long ns_at_start = 0;
     };
     const auto tally = std::make_shared<Tally>();
-    QObject::connect(view.timer, &QTimer::timeout, &view, [tally] { ++tally->ticks; });
+    QObject::connect(BendingViewProbe(view).timer, &QTimer::timeout, &view, [tally] { ++tally->ticks; });
     QTimer::singleShot(WARM_UP_MS, Qt::PreciseTimer, &view, [tally, counter, &view] {
         tally->ticks_at_start = tally->ticks;
-        tally->paints_at_start = counter->paints(view.infoA);
-        tally->plot_paints_at_start = counter->paints(view.axA->canvas()->viewport());
+        tally->paints_at_start = counter->paints(BendingViewProbe(view).infoA);
+        tally->plot_paints_at_start = counter->paints(BendingViewProbe(view).axA->canvas()->viewport());
         tally->cpu_at_start = process_cpu_seconds();
         tally->ns_at_start = monotonic_ns();
     });
@@ -81,11 +82,11 @@ void measure_live_run(BendingView& view, int seconds) {
         const double wall = static_cast<double>(monotonic_ns() - tally->ns_at_start) * 1e-9;
         const double cpu = process_cpu_seconds() - tally->cpu_at_start;
         const double ticks = static_cast<double>(tally->ticks - tally->ticks_at_start);
-        const double text_paints = static_cast<double>(counter->paints(view.infoA) - tally->paints_at_start);
-        std::printf("probe refresh_ms %d\n", view.refresh_ms);
+        const double text_paints = static_cast<double>(counter->paints(BendingViewProbe(view).infoA) - tally->paints_at_start);
+        std::printf("probe refresh_ms %d\n", BendingViewProbe(view).refresh_ms);
         std::printf("probe seconds %.3f\n", wall);
         std::printf("probe ticks_per_second %.1f\n", ticks / wall);
-        const double plot_paints = static_cast<double>(counter->paints(view.axA->canvas()->viewport()) -
+        const double plot_paints = static_cast<double>(counter->paints(BendingViewProbe(view).axA->canvas()->viewport()) -
                                                        tally->plot_paints_at_start);
         std::printf("probe text_A_paints_per_second %.1f\n", text_paints / wall);
         std::printf("probe plot_A_paints_per_second %.1f\n", plot_paints / wall);

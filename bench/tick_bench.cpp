@@ -1,6 +1,7 @@
 // One refresh tick of the live view with its repaint: read through the amplifier library table,
 // compute both planes, move points, rewrite texts, set limits, and paint what changed.
 #include "bending_view.h"
+#include "bending_view_probe.h"
 #include "live_tick.h"
 
 #include <benchmark/benchmark.h>
@@ -9,7 +10,7 @@ namespace {
 void report_paints(benchmark::State& state, const LiveWindow& window, long paints_before_a,
                    long paints_before_b, long labels_before) {
     const auto ticks = static_cast<double>(state.iterations());
-    const BendingView& view = *window.view;
+    const BendingViewProbe view(*window.view);
     // Per tick: how often each plot's data area and the labels were painted (1 is the goal).
     state.counters["canvasA_paints"] =
         static_cast<double>(window.counter.paints(view.axA->canvas()->viewport()) - paints_before_a) / ticks;
@@ -22,7 +23,7 @@ void report_paints(benchmark::State& state, const LiveWindow& window, long paint
 
 void run_ticks(benchmark::State& state, bool auto_scale) {
     const auto window = make_live_window(auto_scale);
-    const BendingView& view = *window->view;
+    const BendingViewProbe view(*window->view);
     const long a = window->counter.paints(view.axA->canvas()->viewport());
     const long b = window->counter.paints(view.axB->canvas()->viewport());
     const long labels = window->counter.paints(view.infoA) + window->counter.paints(view.infoB);

@@ -11,7 +11,9 @@ ALIGNMENT_SETUP_FUZZ=1 "$root/scripts/setup.sh" "$root/build"
 (cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)")
 
 "$root/scripts/setup.sh" "$root/build-asan" -DALIGNMENT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-export ASAN_OPTIONS=halt_on_error=1:detect_leaks=0
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+# Leaks are detected too; tests/lsan.supp suppresses only those of Qt and the system libraries.
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 (cd "$root/build-asan" && ctest --output-on-failure --parallel "$(nproc)")
 

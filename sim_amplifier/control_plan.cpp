@@ -5,7 +5,7 @@
 #include <cmath>
 
 namespace {
-constexpr std::array<std::string_view, kEntryPointCount> kEntryPointNames = {
+constexpr std::array<std::string_view, ENTRY_POINT_COUNT> ENTRY_POINT_NAMES = {
     "GSV86actExt",
     "GSV86startTX",
     "GSV86stopTX",
@@ -141,8 +141,8 @@ void parse_line(std::string_view line, ControlPlan& plan) {
 } // namespace
 
 std::optional<EntryPoint> entry_point_named(std::string_view name) {
-    for (std::size_t i = 0; i < kEntryPointNames.size(); ++i)
-        if (kEntryPointNames[i] == name)
+    for (std::size_t i = 0; i < ENTRY_POINT_NAMES.size(); ++i)
+        if (ENTRY_POINT_NAMES[i] == name)
             return static_cast<EntryPoint>(i);
     return std::nullopt;
 }

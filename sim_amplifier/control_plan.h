@@ -27,7 +27,7 @@ enum class EntryPoint {
     GSV86release,
     GSV86getLastErrorText,
 };
-inline constexpr std::size_t kEntryPointCount = 13;
+inline constexpr std::size_t ENTRY_POINT_COUNT = 13;
 
 [[nodiscard]] std::optional<EntryPoint> entry_point_named(std::string_view name);
 

@@ -11,12 +11,12 @@
 #include <iterator>
 
 namespace {
-constexpr int kLowestPort = 1;
-constexpr int kHighestPort = 255;
-constexpr std::size_t kBufferFrames = MEGSV86SIM_BUFFER_FRAMES;
-constexpr int kFrameWidth = MEGSV86SIM_FRAME_WIDTH;
-constexpr std::size_t kErrorTextSize = 256;
-constexpr const char* kControlFileVariable = "MEGSV86SIM_FAULTS";
+constexpr int LOWEST_PORT = 1;
+constexpr int HIGHEST_PORT = 255;
+constexpr std::size_t BUFFER_FRAMES = MEGSV86SIM_BUFFER_FRAMES;
+constexpr int FRAME_WIDTH = MEGSV86SIM_FRAME_WIDTH;
+constexpr std::size_t ERROR_TEXT_SIZE = 256;
+constexpr const char* CONTROL_FILE_VARIABLE = "MEGSV86SIM_FAULTS";
 
 std::string com_name(int com) {
     return "COM" + std::to_string(com);
@@ -40,7 +40,7 @@ ControlPlan read_control_file(const std::string& path) {
 } // namespace
 
 SimulatedAmplifier::SimulatedAmplifier() {
-    const char* path = std::getenv(kControlFileVariable);
+    const char* path = std::getenv(CONTROL_FILE_VARIABLE);
     if (path == nullptr || *path == '\0')
         return;
     try {
@@ -100,7 +100,7 @@ void SimulatedAmplifier::catch_up(Port& port) {
     const double due = std::floor((now - port.anchor_s) * port.frequency_hz);
     if (!(due > static_cast<double>(port.generated)))
         return;
-    constexpr auto capacity = static_cast<double>(kBufferFrames);
+    constexpr auto capacity = static_cast<double>(BUFFER_FRAMES);
     double fresh = due - static_cast<double>(port.generated);
     if (fresh > capacity) {
         // Everything older than one buffer's worth would have been dropped anyway; count afresh from
@@ -114,7 +114,7 @@ void SimulatedAmplifier::catch_up(Port& port) {
         ++port.generated;
         const double t = port.anchor_s + static_cast<double>(port.generated) / port.frequency_hz;
         port.buffer.push_back(constant_frame_ ? *constant_frame_ : signal_.frame_at(t));
-        if (port.buffer.size() > kBufferFrames)
+        if (port.buffer.size() > BUFFER_FRAMES)
             port.buffer.pop_front();
     }
 }
@@ -125,7 +125,7 @@ int SimulatedAmplifier::act_ext(int com) {
         return static_cast<int>(*r);
     if (!control_file_problem_.empty())
         return fail_with(com, control_file_problem_);
-    if (com < kLowestPort || com > kHighestPort)
+    if (com < LOWEST_PORT || com > HIGHEST_PORT)
         return fail_with(com, com_name(com) + " does not exist (ports 1 to 255)");
     // A port is one amplifier connection; opening it twice is the caller's mistake, as with a serial port.
     if (open_ports_.contains(com))
@@ -244,7 +244,7 @@ int SimulatedAmplifier::read(int com, int channel, double* value) {
     Port* port = open_port(com);
     if (port == nullptr)
         return -1;
-    if (channel < 1 || channel > kFrameWidth)
+    if (channel < 1 || channel > FRAME_WIDTH)
         return fail_with(com, "GSV86read: channel " + std::to_string(channel) + " does not exist (1 to 8)");
     if (value == nullptr)
         return fail_with(com, "GSV86read: no place for the value");
@@ -283,12 +283,12 @@ int SimulatedAmplifier::read_multiple(int com, int channel, double* values, int 
     }
 
     catch_up(*port);
-    const std::size_t frames = std::min(static_cast<std::size_t>(count / kFrameWidth), port->buffer.size());
+    const std::size_t frames = std::min(static_cast<std::size_t>(count / FRAME_WIDTH), port->buffer.size());
     for (std::size_t f = 0; f < frames; ++f) {
-        std::copy(port->buffer.front().begin(), port->buffer.front().end(), values + f * kFrameWidth);
+        std::copy(port->buffer.front().begin(), port->buffer.front().end(), values + f * FRAME_WIDTH);
         port->buffer.pop_front();
     }
-    *valsread = static_cast<int>(frames) * kFrameWidth;
+    *valsread = static_cast<int>(frames) * FRAME_WIDTH;
     return *valsread;
 }
 
@@ -309,9 +309,9 @@ int SimulatedAmplifier::get_last_error_text(int com, char* text_256) {
     const auto it = last_error_.find(com);
     const std::string text = it == last_error_.end() ? std::string() : it->second;
     // Exactly 256 bytes at most: a text of 256 bytes or more fills the buffer without a NUL.
-    const std::size_t n = std::min(text.size(), kErrorTextSize);
+    const std::size_t n = std::min(text.size(), ERROR_TEXT_SIZE);
     std::memcpy(text_256, text.data(), n);
-    if (n < kErrorTextSize)
+    if (n < ERROR_TEXT_SIZE)
         text_256[n] = '\0';
     return faulted ? static_cast<int>(*faulted) : 0;
 }

@@ -69,8 +69,8 @@ private:
     std::array<double, 2> range_hz_{4800.0, 1.0}; // highest, lowest
     std::map<int, Port> open_ports_;
     std::map<int, std::string> last_error_;
-    std::array<long long, kEntryPointCount> calls_{};
-    std::array<std::optional<Fault>, kEntryPointCount> faults_{};
+    std::array<long long, ENTRY_POINT_COUNT> calls_{};
+    std::array<std::optional<Fault>, ENTRY_POINT_COUNT> faults_{};
     std::deque<ScriptedRead> scripted_reads_;
     std::string control_file_problem_;
 };

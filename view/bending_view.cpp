@@ -2,6 +2,7 @@
 
 #include "amplifier_control.h"
 #include "info_label.h"
+#include "larger_of.h"
 #include "plot/plot_defaults.h"
 
 #include <QCloseEvent>
@@ -16,11 +17,6 @@
 #include <iostream>
 
 namespace {
-// The first value unless the second is strictly greater, so a NaN first value stays NaN.
-double larger_of(double first, double second) {
-    return second > first ? second : first;
-}
-
 // Margin between the circle and the plot's edge.
 constexpr double LIMIT_MARGIN = 1.05;
 
@@ -48,6 +44,7 @@ QLabel* info_label() {
     label->setFixedWidth(std::clamp(widest_line + 2 * label->margin() + 4, 200, 280 - 2 * 8 - 2));
     label->setText(QStringLiteral("class\naxial strain\nbending mom\nphi\n%bending"));
     label->setFixedHeight(label->heightForWidth(label->width()));
+    label->setProperty(USUAL_HEIGHT_PROPERTY, label->height());
     label->clear();
     return label;
 }

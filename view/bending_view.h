@@ -25,10 +25,28 @@
 /// the amplifier every `refresh_ms` and an error stops it for good.
 class BendingView : public QWidget {
     Q_OBJECT
+    // Tests and benchmarks read and drive the window's state and steps through this one class
+    // (tests/support/qt/bending_view_probe.h) and through nothing else.
+    friend class BendingViewProbe;
 
 public:
     /// `settings` and `api` are copied; the amplifier must already be transmitting on settings.COM_PORT.
     BendingView(const Settings& settings, const Gsv86Api& api, QWidget* parent = nullptr);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private Q_SLOTS:
+    /// One refresh tick, run by `timer`. An error stops the timer and shows one "Error in update" box;
+    /// nothing escapes.
+    void update_view() noexcept;
+    /// The buttons' actions.
+    void _save_png();
+    void _open_view_settings_dialog();
+
+private:
+    /// What OK in the view-settings dialog applies.
+    void apply_view_settings(bool auto_scale, double r_fixed, int refresh_ms);
 
     // View settings, changeable through the dialog for the rest of the run.
     bool auto_scale;
@@ -68,17 +86,6 @@ public:
     /// Sections "A" and "B" from the section map; throws naming a missing section or gauge key.
     [[nodiscard]] std::pair<BendingResult, BendingResult> _compute_sections(const ChannelValues& vals) const;
 
-    /// One refresh tick. An error stops the timer and shows one "Error in update" box; nothing escapes.
-    void update_view() noexcept;
-
-    void _save_png();
-    void _open_view_settings_dialog();
-    void apply_view_settings(bool auto_scale, double r_fixed, int refresh_ms);
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void run_tick();
     /// Class name and colour of a section, judged on the measure its axial strain calls for.
     [[nodiscard]] ClassVerdict judge(const BendingResult& result) const;

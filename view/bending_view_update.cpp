@@ -3,26 +3,24 @@
 
 #include "classify_alignment.h"
 #include "frame_reading.h"
+#include "info_label.h"
+#include "larger_of.h"
 #include "message_box.h"
 #include "plane_text.h"
+#include "section_map_error.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <stdexcept>
 
 namespace {
 constexpr double HEADROOM = 1.2; // auto-scale target radius over bending magnitude
 constexpr double DECAY = 0.95;   // the radius shrinks by at most 5 % per tick
 
-double larger_of(double first, double second) {
-    return second > first ? second : first;
-}
-
-// Colours from the configuration are not validated; out-of-range components are pulled into 0-255
-// instead of making an invalid colour (and a Qt warning) on every tick.
+// Colours are checked at start-up when the settings are built; the clamp only guards against an
+// out-of-range component reaching Qt as an invalid colour (and a warning on every tick).
 QColor to_qcolor(const RgbColor& c) {
     return {std::clamp(c.red, 0, 255), std::clamp(c.green, 0, 255), std::clamp(c.blue, 0, 255)};
 }
@@ -57,8 +55,16 @@ void show_text(QLabel* info, const std::string& text_utf8, QString& fitted_shape
     QString shape = wrap_shape(text);
     if (shape == fitted_shape)
         return;
-    if (const int height = info->heightForWidth(info->width()); height > 0 && height != info->height())
-        info->setFixedHeight(height);
+    // A label's height for its width never goes below its minimum height, which its fixed height is.
+    // A label grown for a long text has that minimum lifted first, or it would never shrink again;
+    // at its usual height it is left alone, since changing the minimum relayouts the window.
+    const int fixed_height = info->height();
+    const bool grown = fixed_height > info->property(USUAL_HEIGHT_PROPERTY).toInt();
+    if (grown)
+        info->setMinimumHeight(0);
+    const int height = info->heightForWidth(info->width());
+    if (grown || (height > 0 && height != fixed_height))
+        info->setFixedHeight(height > 0 ? height : fixed_height);
     fitted_shape = std::move(shape);
 }
 
@@ -66,17 +72,17 @@ BendingResult section_result(const SectionMap& section_map, const std::string& s
                              const ChannelValues& vals) {
     const auto found = section_map.find(section);
     if (found == section_map.end())
-        throw std::runtime_error(fmt::format("Section '{}' is missing from the section map", section));
+        throw SectionMapError(fmt::format("Section '{}' is missing from the section map", section));
     std::array<double, 4> strains{};
     const std::array<const char*, 4> gauges{"e0", "e90", "e180", "e270"};
     for (std::size_t i = 0; i < gauges.size(); ++i) {
         const auto gauge = found->second.find(gauges[i]);
         if (gauge == found->second.end())
-            throw std::runtime_error(fmt::format(
+            throw SectionMapError(fmt::format(
                 "Gauge key '{}' is missing from section '{}' of the section map", gauges[i], section));
         const auto value = vals.find(gauge->second);
         if (value == vals.end())
-            throw std::runtime_error(fmt::format("No value for channel {} (gauge '{}' of section '{}')",
+            throw SectionMapError(fmt::format("No value for channel {} (gauge '{}' of section '{}')",
                                                  gauge->second, gauges[i], section));
         strains[i] = value->second;
     }

@@ -26,3 +26,8 @@ private:
     QPixmap backdrop_;           // the parent's pixels under this label; null when it must be taken again
     QWidget* watched_ = nullptr; // the parent whose events invalidate the backdrop
 };
+
+/// Name of the property that holds a text box's usual height in pixels: that of the five lines of a
+/// plane's figures, set when the box is built. Only a box grown taller than that (for a long class
+/// name) has to be measured again without its fixed height.
+inline constexpr char USUAL_HEIGHT_PROPERTY[] = "usual_height";

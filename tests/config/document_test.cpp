@@ -1,6 +1,7 @@
 // Document structure: shapes of the top level, merge keys, duplicate keys, anchors and the inputs
 // that must fail the load rather than hang, exhaust memory or pass unnoticed.
 #include "config_loader.h"
+#include "error_message.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,7 @@ std::int64_t int_at(const ConfigValue& mapping, const char* key) {
 }
 
 std::string parse_error_of(const std::string& text) {
-    try {
-        (void)parse_config_text(text);
-    } catch (const ConfigParseError& e) {
-        return e.what();
-    }
-    return "(accepted)";
+    return error_message_of<ConfigParseError>([&] { return parse_config_text(text); });
 }
 
 TEST(DocumentShape, EmptyOrFalseDocumentIsEmptyMapping) {
@@ -182,7 +178,7 @@ TEST(TextErrors, InvalidUtf8AndForbiddenCharactersFailTheLoad) {
               "line 1, column 5: the character U+0000 is not allowed in YAML");
     EXPECT_EQ(parse_error_of("\xef\xbb\xbf"
                              "a: \xc2\xb0\n"),
-              "(accepted)"); // BOM and a degree sign
+              "(no error)"); // BOM and a degree sign
 }
 
 } // namespace

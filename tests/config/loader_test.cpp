@@ -1,6 +1,7 @@
 // Locating and reading the configuration file; the directories it is looked for in.
 #include "config_loader.h"
 #include "temp_dir.h"
+#include "error_message.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,7 @@ protected:
     std::string internal = (dir.path() / "resources" / "alignment_config.yaml").string();
 
     std::string load_error() const {
-        try {
-            (void)load_config(dirs);
-        } catch (const ConfigLoadError& e) {
-            return e.what();
-        }
-        return "(loaded)";
+        return error_message_of<ConfigLoadError>([&] { return load_config(dirs); });
     }
 };
 

@@ -8,8 +8,8 @@
 #include <utility>
 
 namespace {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
+constexpr double INF = std::numeric_limits<double>::infinity();
 
 struct FormatCase {
     double value;
@@ -17,7 +17,7 @@ struct FormatCase {
 };
 
 // Expected values are those of Python's "%.1f", "%.2f", "%.3f", "%.6g" and repr().
-const FormatCase kCases[] = {
+const FormatCase CASES[] = {
     {50.0, "50.0", "50.00", "50.000", "50", "50.0"},
     {0.5, "0.5", "0.50", "0.500", "0.5", "0.5"},
     {1e-05, "0.0", "0.00", "0.000", "1e-05", "1e-05"},
@@ -30,14 +30,14 @@ const FormatCase kCases[] = {
     {-2.675, "-2.7", "-2.67", "-2.675", "-2.675", "-2.675"}, // -2.675 is stored just above -2.675
     {0.1 + 0.2, "0.3", "0.30", "0.300", "0.3", "0.30000000000000004"},
     {-0.0, "-0.0", "-0.00", "-0.000", "-0", "-0.0"},
-    {kNaN, "nan", "nan", "nan", "nan", "nan"},
-    {-kNaN, "nan", "nan", "nan", "nan", "nan"}, // NaN never shows its sign bit
-    {kInf, "inf", "inf", "inf", "inf", "inf"},
-    {-kInf, "-inf", "-inf", "-inf", "-inf", "-inf"},
+    {NAN_VALUE, "nan", "nan", "nan", "nan", "nan"},
+    {-NAN_VALUE, "nan", "nan", "nan", "nan", "nan"}, // NaN never shows its sign bit
+    {INF, "inf", "inf", "inf", "inf", "inf"},
+    {-INF, "-inf", "-inf", "-inf", "-inf", "-inf"},
 };
 
 TEST(NumberFormat, MatchesTheConsoleForms) {
-    for (const FormatCase& c : kCases) {
+    for (const FormatCase& c : CASES) {
         SCOPED_TRACE(c.shortest);
         EXPECT_EQ(format_fixed(c.value, 1), c.fixed1);
         EXPECT_EQ(format_fixed(c.value, 2), c.fixed2);
@@ -62,6 +62,6 @@ TEST(NumberFormat, CompactLayoutTakesTheShorterForm) {
 
 TEST(NumberFormat, NegativeNaNReallyHasItsSignBitSet) {
     // Guards the table above: the row only proves something if the sign bit is set.
-    EXPECT_TRUE(std::signbit(-kNaN));
+    EXPECT_TRUE(std::signbit(-NAN_VALUE));
 }
 } // namespace

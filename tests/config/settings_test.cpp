@@ -2,6 +2,7 @@
 // unconvertible values.
 #include "config_loader.h"
 #include "settings_from_config.h"
+#include "error_message.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-const std::string good_config = R"(device:
+const std::string GOOD_CONFIG = R"(device:
   com_port: 3
   sample_frequency: 50
   dll_name: MEGSV86x64.dll
@@ -35,7 +36,7 @@ alignment_classes:
 
 // The good configuration with the line that starts with `line_start` replaced by `line`.
 std::string with_line(const std::string& line_start, const std::string& line) {
-    std::string text = good_config;
+    std::string text = GOOD_CONFIG;
     const std::size_t at = text.find(line_start);
     if (at == std::string::npos) {
         throw std::logic_error("no line " + line_start);
@@ -49,16 +50,11 @@ Settings settings_of(const std::string& text) {
 }
 
 std::string settings_error_of(const std::string& text) {
-    try {
-        (void)settings_of(text);
-    } catch (const SettingsError& e) {
-        return e.what();
-    }
-    return "(accepted)";
+    return error_message_of<SettingsError>([&] { return settings_of(text); });
 }
 
 TEST(Settings, GoodConfigurationGivesEverySetting) {
-    const Settings s = settings_of(good_config);
+    const Settings s = settings_of(GOOD_CONFIG);
     EXPECT_EQ(s.COM_PORT, 3);
     EXPECT_EQ(s.SAMPLE_FREQUENCY, 50.0);
     EXPECT_EQ(s.DLL_NAME, "MEGSV86x64.dll");

@@ -1,4 +1,5 @@
 #include "amplifier_control.h"
+#include "error_message.h"
 
 #include <gtest/gtest.h>
 
@@ -79,12 +80,7 @@ protected:
 };
 
 std::string check_message(const Gsv86Api& api, int retcode, const char* func_name) {
-    try {
-        check(api, retcode, func_name, 3);
-    } catch (const AmplifierError& e) {
-        return e.what();
-    }
-    return "(no error)";
+    return error_message_of<AmplifierError>([&] { check(api, retcode, func_name, 3); });
 }
 
 TEST_F(AmplifierControl, CheckPassesZeroAndPositiveCodesWithoutAskingForText) {
@@ -201,12 +197,12 @@ TEST_F(AmplifierControl, StartUpClampsTheRequestedRate) {
 
 TEST_F(AmplifierControl, NonFiniteRateIsAnErrorBeforeAnythingIsSet) {
     // A NaN passes the clamp and the 1e-12 comparison unnoticed and would reach the device as a rate.
-    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
+    constexpr double INF = std::numeric_limits<double>::infinity();
     struct Case {
         double requested, lowest, highest;
     };
-    for (const Case& c : {Case{nan, 1.0, 100.0}, Case{nan, 200.0, 100.0}, Case{inf, 1.0, inf}}) {
+    for (const Case& c : {Case{NAN_VALUE, 1.0, 100.0}, Case{NAN_VALUE, 200.0, 100.0}, Case{INF, 1.0, INF}}) {
         SCOPED_TRACE(c.requested);
         script = Script{};
         script.lowest_hz = c.lowest;

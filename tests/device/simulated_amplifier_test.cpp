@@ -14,14 +14,14 @@
 #include <vector>
 
 namespace {
-constexpr int kPort = 3;
-constexpr int kWidth = MEGSV86SIM_FRAME_WIDTH;
-constexpr double kUntouched = -12345.0;
+constexpr int PORT = 3;
+constexpr int WIDTH = MEGSV86SIM_FRAME_WIDTH;
+constexpr double UNTOUCHED = -12345.0;
 
 struct ReadResult {
     int result = 0;
     int valsread = 0;
-    std::vector<double> values; // the whole array, untouched places still kUntouched
+    std::vector<double> values; // the whole array, untouched places still UNTOUCHED
 };
 
 class SimulatedAmplifier : public ::testing::Test {
@@ -35,9 +35,9 @@ protected:
 
     const Gsv86Api& api = sim().api();
 
-    ReadResult read(int count, int com = kPort) const {
+    ReadResult read(int count, int com = PORT) const {
         ReadResult r;
-        r.values.assign(static_cast<std::size_t>(std::max(count, 0)) + 4, kUntouched);
+        r.values.assign(static_cast<std::size_t>(std::max(count, 0)) + 4, UNTOUCHED);
         int errflags = -1;
         r.result = api.GSV86readMultiple(com, 0, r.values.data(), count, &r.valsread, &errflags);
         return r;
@@ -45,11 +45,11 @@ protected:
 
     // Open, transmitting at `rate_hz` with an empty buffer.
     void start(double rate_hz) const {
-        ASSERT_EQ(api.GSV86actExt(kPort), 0);
-        ASSERT_EQ(api.GSV86setFrequency(kPort, rate_hz), 0);
-        ASSERT_EQ(api.GSV86startTX(kPort), 0);
-        ASSERT_EQ(api.GSV86clearDeviceBuf(kPort), 0);
-        ASSERT_EQ(api.GSV86clearDLLbuffer(kPort), 0);
+        ASSERT_EQ(api.GSV86actExt(PORT), 0);
+        ASSERT_EQ(api.GSV86setFrequency(PORT, rate_hz), 0);
+        ASSERT_EQ(api.GSV86startTX(PORT), 0);
+        ASSERT_EQ(api.GSV86clearDeviceBuf(PORT), 0);
+        ASSERT_EQ(api.GSV86clearDLLbuffer(PORT), 0);
     }
 };
 
@@ -85,126 +85,126 @@ TEST_F(SimulatedAmplifier, PortsOpenOnceAndReleaseHarmlessly) {
     EXPECT_LT(api.GSV86actExt(256), 0);
     EXPECT_EQ(api.GSV86actExt(255), 0);
 
-    EXPECT_EQ(api.GSV86actExt(kPort), 0);
-    EXPECT_LT(api.GSV86actExt(kPort), 0);
-    EXPECT_EQ(dll_error_text(api, kPort), "COM3 is already open");
-    EXPECT_GE(api.GSV86release(kPort), 0);
-    EXPECT_GE(api.GSV86release(kPort), 0); // second release at shutdown: no failure
+    EXPECT_EQ(api.GSV86actExt(PORT), 0);
+    EXPECT_LT(api.GSV86actExt(PORT), 0);
+    EXPECT_EQ(dll_error_text(api, PORT), "COM3 is already open");
+    EXPECT_GE(api.GSV86release(PORT), 0);
+    EXPECT_GE(api.GSV86release(PORT), 0); // second release at shutdown: no failure
     EXPECT_GE(api.GSV86release(42), 0);    // never opened
-    EXPECT_LT(api.GSV86startTX(kPort), 0);
-    EXPECT_EQ(api.GSV86actExt(kPort), 0); // can be opened again
+    EXPECT_LT(api.GSV86startTX(PORT), 0);
+    EXPECT_EQ(api.GSV86actExt(PORT), 0); // can be opened again
 }
 
 TEST_F(SimulatedAmplifier, RatesOutsideTheRangeAreRefused) {
-    ASSERT_EQ(api.GSV86actExt(kPort), 0);
+    ASSERT_EQ(api.GSV86actExt(PORT), 0);
     double highest = 0.0, lowest = 0.0;
-    ASSERT_EQ(api.GSV86getDataRateRange(kPort, &highest, &lowest), 0);
+    ASSERT_EQ(api.GSV86getDataRateRange(PORT, &highest, &lowest), 0);
     EXPECT_EQ(highest, 4800.0);
     EXPECT_EQ(lowest, 1.0);
     for (const double bad : {0.5, 4800.5, 0.0, -50.0, std::numeric_limits<double>::quiet_NaN(),
                              std::numeric_limits<double>::infinity()}) {
-        EXPECT_LT(api.GSV86setFrequency(kPort, bad), 0) << bad;
-        EXPECT_TRUE(dll_error_text(api, kPort).starts_with("Data rate ")) << dll_error_text(api, kPort);
+        EXPECT_LT(api.GSV86setFrequency(PORT, bad), 0) << bad;
+        EXPECT_TRUE(dll_error_text(api, PORT).starts_with("Data rate ")) << dll_error_text(api, PORT);
     }
     for (const double good : {1.0, 50.0, 4800.0}) {
-        EXPECT_EQ(api.GSV86setFrequency(kPort, good), 0);
-        EXPECT_EQ(api.GSV86getFrequency(kPort), good);
+        EXPECT_EQ(api.GSV86setFrequency(PORT, good), 0);
+        EXPECT_EQ(api.GSV86getFrequency(PORT), good);
     }
-    EXPECT_LT(api.GSV86setModeAfilterAuto(kPort, 2), 0);
-    EXPECT_EQ(api.GSV86setModeAfilterAuto(kPort, 1), 0);
+    EXPECT_LT(api.GSV86setModeAfilterAuto(PORT, 2), 0);
+    EXPECT_EQ(api.GSV86setModeAfilterAuto(PORT, 1), 0);
 }
 
 TEST_F(SimulatedAmplifier, StartUpSequenceRunsAgainstIt) {
     std::ostringstream console;
-    init_device(api, kPort, 50.0, console);
+    init_device(api, PORT, 50.0, console);
     EXPECT_EQ(console.str(), "Connecting to MEGSV86 on COM3 ...\n"
                              "Allowed data rate range according to device: 1.000 .. 4800.000 Hz\n"
                              "Actual device frequency: 50 Hz\n"
                              "Transmission started.\n");
-    EXPECT_EQ(api.GSV86stopTX(kPort), 0);
-    EXPECT_EQ(api.GSV86release(kPort), 0);
+    EXPECT_EQ(api.GSV86stopTX(PORT), 0);
+    EXPECT_EQ(api.GSV86release(PORT), 0);
 }
 
 TEST_F(SimulatedAmplifier, ReadsWholeFramesOldestFirstWithinCount) {
-    const double first[kWidth] = {1, 2, 3, 4, 5, 6, 7, 8};
-    const double second[kWidth] = {11, 12, 13, 14, 15, 16, 17, 18};
-    ASSERT_EQ(sim().set_frame(first, kWidth), 0);
+    const double first[WIDTH] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const double second[WIDTH] = {11, 12, 13, 14, 15, 16, 17, 18};
+    ASSERT_EQ(sim().set_frame(first, WIDTH), 0);
     start(10.0);
     ASSERT_EQ(sim().advance_clock(1.0), 0);
     double newest = 0.0;
-    ASSERT_EQ(api.GSV86read(kPort, 8, &newest), 1); // frames made so far carry the first values
+    ASSERT_EQ(api.GSV86read(PORT, 8, &newest), 1); // frames made so far carry the first values
     EXPECT_EQ(newest, 8.0);
-    ASSERT_EQ(sim().set_frame(second, kWidth), 0);
+    ASSERT_EQ(sim().set_frame(second, WIDTH), 0);
     ASSERT_EQ(sim().advance_clock(1.0), 0);
 
     // 2.5 frames asked for: two whole frames, the rest of the array untouched.
-    ReadResult r = read(2 * kWidth + 4);
+    ReadResult r = read(2 * WIDTH + 4);
     EXPECT_GT(r.result, 0);
-    ASSERT_EQ(r.valsread, 2 * kWidth);
-    for (int i = 0; i < 2 * kWidth; ++i)
-        EXPECT_EQ(r.values[i], first[i % kWidth]) << i;
-    for (std::size_t i = 2 * kWidth; i < r.values.size(); ++i)
-        EXPECT_EQ(r.values[i], kUntouched) << i;
+    ASSERT_EQ(r.valsread, 2 * WIDTH);
+    for (int i = 0; i < 2 * WIDTH; ++i)
+        EXPECT_EQ(r.values[i], first[i % WIDTH]) << i;
+    for (std::size_t i = 2 * WIDTH; i < r.values.size(); ++i)
+        EXPECT_EQ(r.values[i], UNTOUCHED) << i;
 
     // The rest: eight more of the first values, then the ten of the second, in order.
-    r = read(100 * kWidth);
-    ASSERT_GE(r.valsread, 18 * kWidth);
-    EXPECT_EQ(r.valsread % kWidth, 0);
+    r = read(100 * WIDTH);
+    ASSERT_GE(r.valsread, 18 * WIDTH);
+    EXPECT_EQ(r.valsread % WIDTH, 0);
     for (int f = 0; f < 18; ++f)
-        EXPECT_EQ(r.values[static_cast<std::size_t>(f * kWidth)], f < 8 ? 1.0 : 11.0) << "frame " << f;
-    EXPECT_EQ(r.values[static_cast<std::size_t>(r.valsread)], kUntouched);
+        EXPECT_EQ(r.values[static_cast<std::size_t>(f * WIDTH)], f < 8 ? 1.0 : 11.0) << "frame " << f;
+    EXPECT_EQ(r.values[static_cast<std::size_t>(r.valsread)], UNTOUCHED);
 }
 
 TEST_F(SimulatedAmplifier, NothingToReadGivesZero) {
     start(1.0);
-    for (const int count : {0, kWidth - 1, 10 * kWidth}) {
+    for (const int count : {0, WIDTH - 1, 10 * WIDTH}) {
         const ReadResult r = read(count);
         EXPECT_EQ(r.result, 0) << count;
         EXPECT_EQ(r.valsread, 0) << count;
-        EXPECT_EQ(r.values[0], kUntouched) << count;
+        EXPECT_EQ(r.values[0], UNTOUCHED) << count;
     }
     // Bad arguments fail instead of writing anywhere.
     EXPECT_LT(read(-8).result, 0);
-    EXPECT_LT(api.GSV86readMultiple(kPort, 0, nullptr, 8, nullptr, nullptr), 0);
+    EXPECT_LT(api.GSV86readMultiple(PORT, 0, nullptr, 8, nullptr, nullptr), 0);
     int valsread = 0;
     double value = 0.0;
-    EXPECT_LT(api.GSV86readMultiple(kPort, 3, &value, 1, &valsread, nullptr), 0);
-    EXPECT_EQ(dll_error_text(api, kPort), "GSV86readMultiple: channel 3 not supported; 0 reads all channels");
+    EXPECT_LT(api.GSV86readMultiple(PORT, 3, &value, 1, &valsread, nullptr), 0);
+    EXPECT_EQ(dll_error_text(api, PORT), "GSV86readMultiple: channel 3 not supported; 0 reads all channels");
 }
 
 TEST_F(SimulatedAmplifier, BufferKeepsTheNewestFramesUpToItsLimit) {
     start(4800.0);
     // Nobody reads for a long time: memory and work stay bounded, the oldest frames are gone.
     ASSERT_EQ(sim().advance_clock(1e6), 0);
-    const ReadResult r = read((MEGSV86SIM_BUFFER_FRAMES + 100) * kWidth);
-    EXPECT_EQ(r.valsread, MEGSV86SIM_BUFFER_FRAMES * kWidth);
+    const ReadResult r = read((MEGSV86SIM_BUFFER_FRAMES + 100) * WIDTH);
+    EXPECT_EQ(r.valsread, MEGSV86SIM_BUFFER_FRAMES * WIDTH);
     EXPECT_EQ(r.result, r.valsread);
 }
 
 TEST_F(SimulatedAmplifier, StopKeepsSentFramesAndClearingDropsThem) {
     start(1.0);
     ASSERT_EQ(sim().advance_clock(5.0), 0);
-    ASSERT_EQ(api.GSV86stopTX(kPort), 0);
+    ASSERT_EQ(api.GSV86stopTX(PORT), 0);
     ASSERT_EQ(sim().advance_clock(5.0), 0);
-    EXPECT_EQ(read(100 * kWidth).valsread, 5 * kWidth); // none made while stopped
+    EXPECT_EQ(read(100 * WIDTH).valsread, 5 * WIDTH); // none made while stopped
 
-    ASSERT_EQ(api.GSV86startTX(kPort), 0);
+    ASSERT_EQ(api.GSV86startTX(PORT), 0);
     ASSERT_EQ(sim().advance_clock(5.0), 0);
-    ASSERT_EQ(api.GSV86clearDeviceBuf(kPort), 0);
-    ASSERT_EQ(api.GSV86clearDLLbuffer(kPort), 0);
-    EXPECT_EQ(read(100 * kWidth).valsread, 0);
+    ASSERT_EQ(api.GSV86clearDeviceBuf(PORT), 0);
+    ASSERT_EQ(api.GSV86clearDLLbuffer(PORT), 0);
+    EXPECT_EQ(read(100 * WIDTH).valsread, 0);
 }
 
 TEST_F(SimulatedAmplifier, LiveSignalMovesBothPlanesThroughClassLimits) {
     start(50.0);
     ASSERT_EQ(sim().advance_clock(30.0), 0); // more than one 24 s load cycle
-    const ReadResult r = read(MEGSV86SIM_BUFFER_FRAMES * kWidth);
-    ASSERT_GE(r.valsread, 1400 * kWidth);
+    const ReadResult r = read(MEGSV86SIM_BUFFER_FRAMES * WIDTH);
+    ASSERT_GE(r.valsread, 1400 * WIDTH);
     double min_axial = 1e9, max_axial = -1e9;
     double min_mag_a = 1e9, max_mag_a = 0.0, min_mag_b = 1e9, max_mag_b = 0.0;
     double phi_difference = 0.0;
-    for (int f = 0; f < r.valsread / kWidth; ++f) {
-        const double* v = &r.values[static_cast<std::size_t>(f * kWidth)];
+    for (int f = 0; f < r.valsread / WIDTH; ++f) {
+        const double* v = &r.values[static_cast<std::size_t>(f * WIDTH)];
         const BendingResult a = axial_bending(v[0], v[1], v[2], v[3]);
         const BendingResult b = axial_bending(v[4], v[5], v[6], v[7]);
         min_axial = std::min(min_axial, a.eps_ax);
@@ -231,16 +231,16 @@ TEST_F(SimulatedAmplifier, LiveSignalMovesBothPlanesThroughClassLimits) {
 
 TEST_F(SimulatedAmplifier, FaultFromTheNthCallOnWithItsText) {
     ASSERT_EQ(sim().fail("GSV86actExt", 2, -5.0, "port busy", -1), 0);
-    EXPECT_EQ(api.GSV86actExt(kPort), 0);
-    EXPECT_EQ(api.GSV86release(kPort), 0);
+    EXPECT_EQ(api.GSV86actExt(PORT), 0);
+    EXPECT_EQ(api.GSV86release(PORT), 0);
     for (int call = 2; call <= 3; ++call) {
-        EXPECT_EQ(api.GSV86actExt(kPort), -5) << call;
-        EXPECT_EQ(dll_error_text(api, kPort), "port busy");
+        EXPECT_EQ(api.GSV86actExt(PORT), -5) << call;
+        EXPECT_EQ(dll_error_text(api, PORT), "port busy");
     }
 
     ASSERT_EQ(sim().fail("GSV86getFrequency", 1, std::numeric_limits<double>::quiet_NaN(), nullptr, 0), 0);
-    EXPECT_TRUE(std::isnan(api.GSV86getFrequency(kPort)));
-    EXPECT_EQ(dll_error_text(api, kPort), "");
+    EXPECT_TRUE(std::isnan(api.GSV86getFrequency(PORT)));
+    EXPECT_EQ(dll_error_text(api, PORT), "");
 
     EXPECT_LT(sim().fail("GSV86nonsense", 1, -1.0, nullptr, 0), 0);
     EXPECT_LT(sim().fail("GSV86release", 0, -1.0, nullptr, 0), 0);
@@ -252,17 +252,17 @@ TEST_F(SimulatedAmplifier, ErrorTextIsCopiedAsRawBytesAtMost256) {
                                      "contact";
     ASSERT_EQ(sim().fail("GSV86startTX", 1, -1.0, invalid_utf8.data(), static_cast<int>(invalid_utf8.size())),
               0);
-    EXPECT_LT(api.GSV86startTX(kPort), 0);
-    EXPECT_EQ(dll_error_text(api, kPort), "lost contact");
+    EXPECT_LT(api.GSV86startTX(PORT), 0);
+    EXPECT_EQ(dll_error_text(api, PORT), "lost contact");
 
     const std::string long_text(300, 'x');
     ASSERT_EQ(sim().fail("GSV86stopTX", 1, -1.0, long_text.data(), static_cast<int>(long_text.size())), 0);
-    EXPECT_LT(api.GSV86stopTX(kPort), 0);
+    EXPECT_LT(api.GSV86stopTX(PORT), 0);
     std::vector<char> buffer(300, '#');
-    (void)api.GSV86getLastErrorText(kPort, buffer.data());
+    (void)api.GSV86getLastErrorText(PORT, buffer.data());
     EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 256), std::string(256, 'x'));
     EXPECT_EQ(buffer[256], '#') << "wrote past the 256-byte buffer";
-    EXPECT_EQ(dll_error_text(api, kPort), std::string(256, 'x'));
+    EXPECT_EQ(dll_error_text(api, PORT), std::string(256, 'x'));
 }
 
 TEST_F(SimulatedAmplifier, ScriptedReadsComeFirstAndNeverWritePastCount) {
@@ -278,7 +278,7 @@ TEST_F(SimulatedAmplifier, ScriptedReadsComeFirstAndNeverWritePastCount) {
     EXPECT_EQ(r.valsread, 48); // reported as scripted, though only 16 were written
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(r.values[i], i);
-    EXPECT_EQ(r.values[16], kUntouched);
+    EXPECT_EQ(r.values[16], UNTOUCHED);
 
     EXPECT_EQ(read(16).result, -3);
     EXPECT_EQ(read(16).result, 0); // script used up: the live path, nothing due yet at 1 Hz

@@ -1,6 +1,7 @@
 #include "vendor_library.h"
 
 #include "temp_dir.h"
+#include "error_message.h"
 
 #include <gtest/gtest.h>
 
@@ -10,27 +11,23 @@
 namespace {
 namespace fs = std::filesystem;
 
-const fs::path kSimLibrary = SIM_LIBRARY_FILE;
-const fs::path kIncompleteLibrary = INCOMPLETE_LIBRARY_FILE;
+const fs::path SIM_LIBRARY = SIM_LIBRARY_FILE;
+const fs::path INCOMPLETE_LIBRARY = INCOMPLETE_LIBRARY_FILE;
 
 std::string load_error(const fs::path& resource_dir, const std::string& dll_name) {
-    try {
-        (void)VendorLibrary::load(resource_dir, dll_name, resource_dir / "alignment_view");
-    } catch (const VendorLibraryError& e) {
-        return e.what();
-    }
-    return "(loaded)";
+    return error_message_of<VendorLibraryError>(
+        [&] { return VendorLibrary::load(resource_dir, dll_name, resource_dir / "alignment_view"); });
 }
 
 TEST(VendorLibrary, NameMustBeBareBeforeAnythingIsLookedUp) {
     // The resource directory sits inside a directory that holds a loadable library, so a name that
     // reaches outside would find one.
     TempDir outer;
-    fs::copy_file(kSimLibrary, outer.path() / "libMEGSV86sim.so");
+    fs::copy_file(SIM_LIBRARY, outer.path() / "libMEGSV86sim.so");
     const fs::path resource_dir = outer.path() / "resources";
     fs::create_directory(resource_dir);
     fs::create_directory(resource_dir / "sub");
-    fs::copy_file(kSimLibrary, resource_dir / "sub" / "libMEGSV86sim.so");
+    fs::copy_file(SIM_LIBRARY, resource_dir / "sub" / "libMEGSV86sim.so");
 
     const std::string names[] = {"",
                                  ".",
@@ -79,18 +76,18 @@ TEST(VendorLibrary, FileThatIsNoLibraryFailsWithPathAndReason) {
 
 TEST(VendorLibrary, MissingEntryPointIsNamed) {
     const std::string message =
-        load_error(kIncompleteLibrary.parent_path(), kIncompleteLibrary.filename().string());
-    EXPECT_EQ(message, "The amplifier library " + kIncompleteLibrary.string() +
+        load_error(INCOMPLETE_LIBRARY.parent_path(), INCOMPLETE_LIBRARY.filename().string());
+    EXPECT_EQ(message, "The amplifier library " + INCOMPLETE_LIBRARY.string() +
                            " lacks the entry point GSV86clearDLLbuffer");
 }
 
 TEST(VendorLibrary, BindsAllEntryPointsByAbsolutePath) {
     // A relative resource directory still loads by absolute path.
-    const fs::path relative = fs::relative(kSimLibrary.parent_path());
+    const fs::path relative = fs::relative(SIM_LIBRARY.parent_path());
     const auto lib =
-        VendorLibrary::load(relative, kSimLibrary.filename().string(), relative / "alignment_view");
+        VendorLibrary::load(relative, SIM_LIBRARY.filename().string(), relative / "alignment_view");
     EXPECT_TRUE(lib->path().is_absolute());
-    EXPECT_EQ(lib->path(), fs::absolute(kSimLibrary));
+    EXPECT_EQ(lib->path(), fs::absolute(SIM_LIBRARY));
     const Gsv86Api& api = lib->api();
     const void* entry_points[] = {
         reinterpret_cast<const void*>(api.GSV86actExt),

@@ -2,7 +2,9 @@
 // installed the signal's default action ends the program (killed by SIGINT); from then on every
 // interrupt ends it with status 0 after the normal shutdown. Never a hang, never another end.
 //
-// The number of runs is INTERRUPT_SWEEP_RUNS (default 30); INTERRUPT_SWEEP_SEED repeats a sweep.
+// The number of runs is INTERRUPT_SWEEP_RUNS (default 30). The moments come from a fixed seed, so a
+// test run sweeps the same moments every time; INTERRUPT_SWEEP_SEED=random draws a new seed, and a
+// number repeats the sweep of that seed. The seed is always printed.
 #include "program_run.h"
 #include "temp_dir.h"
 
@@ -20,12 +22,24 @@
 namespace {
 using namespace std::chrono_literals;
 
-const std::filesystem::path built_program{ALIGNMENT_VIEW_EXE};
-constexpr auto end_timeout = 20s; // an interrupted program that hasn't ended by then hangs
+const std::filesystem::path BUILT_PROGRAM{ALIGNMENT_VIEW_EXE};
+constexpr auto END_TIMEOUT = 20s; // an interrupted program that hasn't ended by then hangs
+
+constexpr unsigned DEFAULT_SEED = 20261215;
 
 int env_int(const char* name, int fallback) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0' ? std::atoi(value) : fallback;
+}
+
+// The fixed seed, unless INTERRUPT_SWEEP_SEED asks for a random one or names another.
+unsigned sweep_seed() {
+    const char* value = std::getenv("INTERRUPT_SWEEP_SEED");
+    if (value == nullptr || *value == '\0')
+        return DEFAULT_SEED;
+    if (std::string(value) == "random")
+        return std::random_device{}();
+    return static_cast<unsigned>(std::strtoul(value, nullptr, 10));
 }
 
 // Where a run was when the interrupt came, judged from the outside.
@@ -52,9 +66,9 @@ struct Tally {
 
 TEST(InterruptSweep, EveryInterruptEndsTheProgramInADocumentedWay) {
     const int runs = env_int("INTERRUPT_SWEEP_RUNS", 30);
-    const unsigned seed =
-        static_cast<unsigned>(env_int("INTERRUPT_SWEEP_SEED", static_cast<int>(std::random_device{}())));
+    const unsigned seed = sweep_seed();
     std::cout << "interrupt sweep: " << runs << " runs, INTERRUPT_SWEEP_SEED=" << seed << '\n';
+    SCOPED_TRACE("INTERRUPT_SWEEP_SEED=" + std::to_string(seed)); // in every failure, to repeat the sweep
     std::mt19937 random(seed);
 
     // The time from process start until the handler is installed, measured once, sets the span over
@@ -62,13 +76,13 @@ TEST(InterruptSweep, EveryInterruptEndsTheProgramInADocumentedWay) {
     std::chrono::milliseconds start_up{0};
     {
         TempDir dir;
-        ProgramRun run(built_program, dir.path());
+        ProgramRun run(BUILT_PROGRAM, dir.path());
         const auto t0 = std::chrono::steady_clock::now();
         ASSERT_TRUE(run.wait_for_interrupt_handler(30s)) << run.output_so_far();
         start_up =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
         run.send(SIGINT);
-        ASSERT_TRUE(run.wait(end_timeout));
+        ASSERT_TRUE(run.wait(END_TIMEOUT));
     }
     std::cout << "start-up until the handler is installed: " << start_up.count() << " ms\n";
 
@@ -82,7 +96,7 @@ TEST(InterruptSweep, EveryInterruptEndsTheProgramInADocumentedWay) {
             std::ofstream(dir.path() / "sim_control.txt") << "read -1 0\n";
             env["MEGSV86SIM_FAULTS"] = (dir.path() / "sim_control.txt").string();
         }
-        ProgramRun run(built_program, dir.path(), env);
+        ProgramRun run(BUILT_PROGRAM, dir.path(), env);
         Moment moment = Moment::running;
         std::string when;
         if (kind == 0) {
@@ -109,7 +123,7 @@ TEST(InterruptSweep, EveryInterruptEndsTheProgramInADocumentedWay) {
                 moment = Moment::error_box_open;
             }
         }
-        const auto end = run.wait(end_timeout);
+        const auto end = run.wait(END_TIMEOUT);
         ASSERT_TRUE(end) << "run " << i << " hung after an interrupt " << when << "; output:\n"
                          << run.output_so_far();
         const bool shut_down =

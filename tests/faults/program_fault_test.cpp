@@ -15,16 +15,16 @@
 namespace {
 using namespace std::chrono_literals;
 
-const std::filesystem::path built_program{ALIGNMENT_VIEW_EXE};
+const std::filesystem::path BUILT_PROGRAM{ALIGNMENT_VIEW_EXE};
 // Generous: the sanitized build starts slowly.
-constexpr auto start_timeout = 30s;
-constexpr auto end_timeout = 20s;
+constexpr auto START_TIMEOUT = 30s;
+constexpr auto END_TIMEOUT = 20s;
 
-const std::string connecting = "Connecting to MEGSV86 on COM3 ...\n";
-const std::string range_line = "Allowed data rate range according to device: 1.000 .. 4800.000 Hz\n";
-const std::string shutdown_lines = "Cleaned up. Done.\nCleaned up. Done.\n";
-const std::string text_256(256, 'A');
-const std::string hex_256 = [] {
+const std::string CONNECTING = "Connecting to MEGSV86 on COM3 ...\n";
+const std::string RANGE_LINE = "Allowed data rate range according to device: 1.000 .. 4800.000 Hz\n";
+const std::string SHUTDOWN_LINES = "Cleaned up. Done.\nCleaned up. Done.\n";
+const std::string TEXT_256(256, 'A');
+const std::string HEX_256 = [] {
     std::string hex = "hex:";
     for (int i = 0; i < 256; ++i)
         hex += "41";
@@ -50,16 +50,16 @@ class ProgramFault : public testing::TestWithParam<Case> {
 protected:
     ProgramRun start(const std::string& directives) {
         std::ofstream(dir_.path() / "sim_control.txt") << directives;
-        return ProgramRun(built_program, dir_.path(),
+        return ProgramRun(BUILT_PROGRAM, dir_.path(),
                           {{"MEGSV86SIM_FAULTS", (dir_.path() / "sim_control.txt").string()}});
     }
 
     // Interrupts a program that runs its window, and returns how it ended.
     ProgramEnd interrupt_running(ProgramRun& run, std::chrono::milliseconds live_for = 500ms) {
-        EXPECT_TRUE(run.wait_for_interrupt_handler(start_timeout)) << run.output_so_far();
+        EXPECT_TRUE(run.wait_for_interrupt_handler(START_TIMEOUT)) << run.output_so_far();
         std::this_thread::sleep_for(live_for);
         run.send(SIGINT);
-        auto end = run.wait(end_timeout);
+        auto end = run.wait(END_TIMEOUT);
         if (!end) {
             ADD_FAILURE() << "the program did not end after the interrupt";
             return {};
@@ -76,7 +76,7 @@ class StartUpFault : public ProgramFault {};
 
 TEST_P(StartUpFault, EndsStartUpWithTheMessageAndStatus1) {
     ProgramRun run = start(GetParam().directives);
-    const auto end = run.wait(start_timeout);
+    const auto end = run.wait(START_TIMEOUT);
     ASSERT_TRUE(end) << "start-up did not end";
     EXPECT_TRUE(end->exited) << "killed by signal " << end->signal;
     EXPECT_EQ(end->exit_status, 1);
@@ -86,18 +86,18 @@ TEST_P(StartUpFault, EndsStartUpWithTheMessageAndStatus1) {
 
 INSTANTIATE_TEST_SUITE_P(
     CheckedCalls, StartUpFault,
-    testing::Values(Case{"actExt", "fail GSV86actExt 1 -1 COM3 is busy\n", connecting,
+    testing::Values(Case{"actExt", "fail GSV86actExt 1 -1 COM3 is busy\n", CONNECTING,
                          "GSV86actExt failed (rc=-1): COM3 is busy\n"},
-                    Case{"getDataRateRange", "fail GSV86getDataRateRange 1 -2 no range known\n", connecting,
+                    Case{"getDataRateRange", "fail GSV86getDataRateRange 1 -2 no range known\n", CONNECTING,
                          "GSV86getDataRateRange failed (rc=-2): no range known\n"},
                     Case{"setFrequency", "fail GSV86setFrequency 1 -3 rate refused\n",
-                         connecting + range_line, "GSV86setFrequency failed (rc=-3): rate refused\n"},
+                         CONNECTING + RANGE_LINE, "GSV86setFrequency failed (rc=-3): rate refused\n"},
                     Case{"startTX", "fail GSV86startTX 1 -2147483648 transmission refused\n",
-                         connecting + range_line,
+                         CONNECTING + RANGE_LINE,
                          "GSV86startTX failed (rc=-2147483648): transmission refused\n"},
                     // A NaN rate range leaves the request unclamped; the device then refuses it.
                     Case{"nanRange", "range nan nan\n",
-                         connecting + "Allowed data rate range according to device: nan .. nan Hz\n",
+                         CONNECTING + "Allowed data rate range according to device: nan .. nan Hz\n",
                          "GSV86setFrequency failed (rc=-1): Data rate 50 Hz outside nan .. nan Hz\n"}),
     case_name);
 
@@ -107,17 +107,17 @@ INSTANTIATE_TEST_SUITE_P(
         // The text fetch reports a failure (ignored) and gives an empty text: the message ends after
         // the code, with no colon.
         Case{"errorTextFetchFails", "fail GSV86actExt 1 -1 busy\nfail GSV86getLastErrorText 1 -9\n",
-             connecting, "GSV86actExt failed (rc=-1)\n"},
+             CONNECTING, "GSV86actExt failed (rc=-1)\n"},
         // The fetch's result is ignored: what it wrote is shown even though it reported a failure.
         Case{"errorTextFetchFailsWithText",
-             "fail GSV86actExt 1 -1 busy\nfail GSV86getLastErrorText 1 -9 stale\n", connecting,
+             "fail GSV86actExt 1 -1 busy\nfail GSV86getLastErrorText 1 -9 stale\n", CONNECTING,
              "GSV86actExt failed (rc=-1): stale\n"},
         // All 256 bytes of the buffer, no NUL: every byte shown, nothing read beyond.
-        Case{"unterminated256Bytes", "fail GSV86actExt 1 -1 " + hex_256 + "\n", connecting,
-             "GSV86actExt failed (rc=-1): " + text_256 + "\n"},
-        Case{"longerThanTheBuffer", "fail GSV86actExt 1 -1 " + hex_256 + "424242\n", connecting,
-             "GSV86actExt failed (rc=-1): " + text_256 + "\n"},
-        Case{"undecodableBytes", "fail GSV86actExt 1 -1 hex:ff41c3e282ac80\n", connecting,
+        Case{"unterminated256Bytes", "fail GSV86actExt 1 -1 " + HEX_256 + "\n", CONNECTING,
+             "GSV86actExt failed (rc=-1): " + TEXT_256 + "\n"},
+        Case{"longerThanTheBuffer", "fail GSV86actExt 1 -1 " + HEX_256 + "424242\n", CONNECTING,
+             "GSV86actExt failed (rc=-1): " + TEXT_256 + "\n"},
+        Case{"undecodableBytes", "fail GSV86actExt 1 -1 hex:ff41c3e282ac80\n", CONNECTING,
              "GSV86actExt failed (rc=-1): A\u20ac\n"}),
     case_name);
 
@@ -130,7 +130,7 @@ TEST_P(IgnoredFault, ProgramGoesOnAndShutsDownCleanly) {
     const ProgramEnd end = interrupt_running(run);
     EXPECT_TRUE(end.exited) << "killed by signal " << end.signal;
     EXPECT_EQ(end.exit_status, 0);
-    EXPECT_EQ(end.out, GetParam().out + shutdown_lines);
+    EXPECT_EQ(end.out, GetParam().out + SHUTDOWN_LINES);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,13 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
     GarbageDataRate, IgnoredFault,
     testing::Values(
         Case{"negative", "fail GSV86getFrequency 1 -1\n",
-             connecting + range_line + "Actual device frequency: -1 Hz\nTransmission started.\n", ""},
+             CONNECTING + RANGE_LINE + "Actual device frequency: -1 Hz\nTransmission started.\n", ""},
         Case{"nan", "fail GSV86getFrequency 1 nan\n",
-             connecting + range_line + "Actual device frequency: nan Hz\nTransmission started.\n", ""},
+             CONNECTING + RANGE_LINE + "Actual device frequency: nan Hz\nTransmission started.\n", ""},
         Case{"negativeNan", "fail GSV86getFrequency 1 -nan\n",
-             connecting + range_line + "Actual device frequency: nan Hz\nTransmission started.\n", ""},
+             CONNECTING + RANGE_LINE + "Actual device frequency: nan Hz\nTransmission started.\n", ""},
         Case{"infinite", "fail GSV86getFrequency 1 -inf\n",
-             connecting + range_line + "Actual device frequency: -inf Hz\nTransmission started.\n", ""}),
+             CONNECTING + RANGE_LINE + "Actual device frequency: -inf Hz\nTransmission started.\n", ""}),
     case_name);
 
 // Release fails at shutdown: a note for each failing release, and still a clean exit. The window's
@@ -184,8 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
              "Note: release reported: GSV86release failed (rc=-1)\nCleaned up. Done.\n"
              "Note: release reported: GSV86release failed (rc=-1)\nCleaned up. Done.\n",
              ""},
-        Case{"unterminated256Bytes", "fail GSV86release 2 -1 " + hex_256 + "\n",
-             "Cleaned up. Done.\nNote: release reported: GSV86release failed (rc=-1): " + text_256 +
+        Case{"unterminated256Bytes", "fail GSV86release 2 -1 " + HEX_256 + "\n",
+             "Cleaned up. Done.\nNote: release reported: GSV86release failed (rc=-1): " + TEXT_256 +
                  "\nCleaned up. Done.\n",
              ""}),
     case_name);
@@ -197,6 +197,6 @@ TEST_F(ProgramFault, InterruptWhileTheUpdateErrorBoxIsOpenShutsDownCleanly) {
     const ProgramEnd end = interrupt_running(run, 1000ms);
     EXPECT_TRUE(end.exited) << "killed by signal " << end.signal;
     EXPECT_EQ(end.exit_status, 0);
-    EXPECT_EQ(end.out, good_start_lines + shutdown_lines);
+    EXPECT_EQ(end.out, good_start_lines + SHUTDOWN_LINES);
 }
 } // namespace

@@ -4,13 +4,12 @@
 // failure must neither stop the display nor read outside the frame array. Headless.
 #include "amplifier_control.h"
 #include "bending_view.h"
+#include "bending_view_probe.h"
+#include "console_capture.h"
+#include "event_loop.h"
+#include "modal_boxes.h"
 #include "sim_library.h"
 #include "test_settings.h"
-
-#include <QApplication>
-#include <QEventLoop>
-#include <QMessageBox>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +27,7 @@ constexpr int COM = 3;
 constexpr int CHANNELS = 8;
 constexpr int MULT_FRAMES = 5;
 constexpr int COUNT = CHANNELS * MULT_FRAMES; // values asked for per read
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
 
 SimLibrary& sim() {
@@ -44,36 +43,6 @@ Settings sim_settings() {
     s.MULT_FRAMES = MULT_FRAMES;
     return s;
 }
-
-// Runs the event loop for `ms` milliseconds, so the refresh timer ticks as it does in the program.
-void run_events_for(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-struct Box {
-    QString title;
-    QString text;
-};
-
-// Every modal box that opens is recorded and closed with its OK button, as the operator would.
-class BoxCloser {
-public:
-    BoxCloser() {
-        QObject::connect(&poll_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                boxes.push_back({box->windowTitle(), box->text()});
-                box->button(QMessageBox::Ok)->click();
-            }
-        });
-        poll_.start(2);
-    }
-    std::vector<Box> boxes;
-
-private:
-    QTimer poll_;
-};
 
 // Frames where every gauge of plane A reads `a` and every gauge of plane B reads `b`.
 std::vector<double> frames(int n, double a, double b) {
@@ -94,13 +63,15 @@ protected:
     }
     void TearDown() override {
         view.reset();
+        window.reset();
         sim().reset();
     }
 
     // Builds the window (its refresh timer starts at once) and lets it tick for `ms`.
     void run_view_for(int ms) {
-        view = std::make_unique<BendingView>(sim_settings(), sim().api());
-        view->show();
+        window = std::make_unique<BendingView>(sim_settings(), sim().api());
+        view = std::make_unique<BendingViewProbe>(*window);
+        window->show();
         run_events_for(ms);
     }
 
@@ -113,11 +84,13 @@ protected:
         ASSERT_EQ(closer.boxes.size(), 1u);
         EXPECT_EQ(closer.boxes[0].title.toStdString(), "Error in update");
         EXPECT_EQ(closer.boxes[0].text.toStdString(), text);
+        EXPECT_EQ(closer.boxes[0].text_format, Qt::PlainText); // a library's text is never markup
         EXPECT_FALSE(view->timer->isActive());
     }
 
     BoxCloser closer;
-    std::unique_ptr<BendingView> view;
+    std::unique_ptr<BendingView> window;
+    std::unique_ptr<BendingViewProbe> view;
 };
 
 // A failing read, in different company: the message carries the library's text fetched after both
@@ -147,7 +120,7 @@ TEST_P(ReadFailureTick, ShowsOneErrorBoxAndStopsTheDisplay) {
     EXPECT_EQ(view->infoA->text(), text_after_error);
 }
 
-const std::string bytes_256(256, 'x');
+const std::string BYTES_256(256, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadFailureTick,
@@ -179,11 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "GSV86readMultiple error: "},
         ReadFailure{"unterminated256ByteText",
-                    [] { sim().fail("GSV86readMultiple", 1, -1, bytes_256.data(), 256); },
-                    "GSV86readMultiple error: " + bytes_256},
+                    [] { sim().fail("GSV86readMultiple", 1, -1, BYTES_256.data(), 256); },
+                    "GSV86readMultiple error: " + BYTES_256},
         ReadFailure{"textLongerThanTheBuffer",
-                    [] { sim().fail("GSV86readMultiple", 1, -1, (bytes_256 + "yyy").data(), 259); },
-                    "GSV86readMultiple error: " + bytes_256},
+                    [] { sim().fail("GSV86readMultiple", 1, -1, (BYTES_256 + "yyy").data(), 259); },
+                    "GSV86readMultiple error: " + BYTES_256},
         ReadFailure{"undecodableText",
                     [] {
                         sim().fail("GSV86readMultiple", 1, -1,
@@ -247,8 +220,8 @@ TEST_F(TickFault, ValsreadJustShortOfAFrameBeyondTakesTheArraysLastFrame) {
 TEST_F(TickFault, NonFiniteValuesAreShownNotPlottedAndDoNotStopTheDisplay) {
     // Plane A: a bending vector first, then NaN gauges; plane B: an infinite gauge.
     script_read(CHANNELS, CHANNELS, {110.0, 100.0, 90.0, 100.0, 100.0, 100.0, 100.0, 100.0});
-    script_read(CHANNELS, CHANNELS, {NaN, NaN, NaN, NaN, INF, 100.0, 100.0, 100.0});
-    ASSERT_EQ(sim().set_frame(frames(1, NaN, -INF).data(), CHANNELS), 0);
+    script_read(CHANNELS, CHANNELS, {NAN_VALUE, NAN_VALUE, NAN_VALUE, NAN_VALUE, INF, 100.0, 100.0, 100.0});
+    ASSERT_EQ(sim().set_frame(frames(1, NAN_VALUE, -INF).data(), CHANNELS), 0);
     ASSERT_EQ(sim().api().GSV86setFrequency(COM, 1000.0), 0);
     ASSERT_EQ(sim().api().GSV86startTX(COM), 0);
     run_view_for(300);
@@ -265,20 +238,9 @@ TEST_F(TickFault, NonFiniteValuesAreShownNotPlottedAndDoNotStopTheDisplay) {
 TEST_F(TickFault, ReleaseFailureInCloseIsANote) {
     ASSERT_EQ(sim().fail("GSV86release", 1, -7, "port gone", -1), 0);
     run_view_for(50);
-    std::ostringstream console;
-    std::streambuf* const saved = std::cout.rdbuf(console.rdbuf());
-    const bool closed = view->close();
-    std::cout.rdbuf(saved);
-    EXPECT_TRUE(closed);
-    EXPECT_EQ(console.str(),
+    ConsoleCapture console;
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(console.text(),
               "Note: release reported: GSV86release failed (rc=-7): port gone\nCleaned up. Done.\n");
 }
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,3 +1,4 @@
+#include "console_capture.h"
 #include "view_fixture.h"
 
 #include <QApplication>
@@ -5,14 +6,17 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
 
 namespace {
 
 using ConstructionTest = ViewTest;
 
 TEST_F(ConstructionTest, AutoScaleStartsBothRadiiAtOneAndRunsTheTimer) {
-    BendingView& v = make_view(test_settings(), /*keep_timer=*/true);
-    EXPECT_EQ(v.windowTitle(), QString::fromUtf8("Bending vectors \u2013 planes A & B"));
+    BendingViewProbe v = make_view(test_settings(), /*keep_timer=*/true);
+    EXPECT_EQ(v.view.windowTitle(), QString::fromUtf8("Bending vectors \u2013 planes A & B"));
     EXPECT_TRUE(v.auto_scale);
     EXPECT_EQ(v.r_fixed, 200.0);
     EXPECT_EQ(v.refresh_ms, 50);
@@ -32,62 +36,99 @@ TEST_F(ConstructionTest, AutoScaleStartsBothRadiiAtOneAndRunsTheTimer) {
     EXPECT_EQ(script().calls, std::vector<std::string>{}); // nothing read before the first tick
 }
 
-TEST_F(ConstructionTest, FixedScaleUsesTheFixedRadiusForBothPlanes) {
+// The radii of both planes, the circles and the plots' ranges: at construction, or after the fields
+// are changed and the limits applied again.
+constexpr double UNSET = -1.0; // a field left as constructed
+const double NAN_RADIUS = std::nan("");
+
+struct RadiusCase {
+    const char* name;
+    bool auto_scale_setting;
+    double r_fixed_setting;
+    // Changed after construction, then _update_view_limits (UNSET: nothing changed, no call).
+    double set_rA;
+    double set_r_fixed; ///< also switches auto scale off
+    // Expected; NaN radii stay NaN, and a NaN circle is not drawn.
+    double rA, rB;
+    double circleA, circleB; ///< radius of the circle's rectangle
+    plot::Range rangeA, rangeB; ///< requested x and y range of each plot
+};
+
+void PrintTo(const RadiusCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void expect_same(double actual, double expected, const char* what) {
+    if (std::isnan(expected)) {
+        EXPECT_TRUE(std::isnan(actual)) << what << " = " << actual;
+    } else {
+        EXPECT_EQ(actual, expected) << what;
+    }
+}
+
+void expect_circle(const QGraphicsEllipseItem* circle, double r, const char* what) {
+    if (std::isnan(r)) {
+        EXPECT_TRUE(circle->boundingRect().isEmpty()) << what << ": not drawn";
+    } else {
+        EXPECT_EQ(circle->rect(), QRectF(-r, -r, 2 * r, 2 * r)) << what;
+    }
+}
+
+class RadiusTest : public ViewTest, public testing::WithParamInterface<RadiusCase> {};
+
+TEST_P(RadiusTest, RadiiCirclesAndRanges) {
+    const RadiusCase& c = GetParam();
     Settings s = test_settings();
-    s.AUTO_SCALE = false;
-    BendingView& v = make_view(s);
-    EXPECT_EQ(v.rA, 200.0);
-    EXPECT_EQ(v.rB, 200.0);
-    EXPECT_EQ(v.circleB->rect(), QRectF(-200, -200, 400, 400));
-    EXPECT_EQ(v.axA->requested_x_range(), (plot::Range{-210.0, 210.0}));
+    s.AUTO_SCALE = c.auto_scale_setting;
+    s.R_FIXED = c.r_fixed_setting;
+    BendingViewProbe v = make_view(s);
+    if (c.set_rA != UNSET || c.set_r_fixed != UNSET) {
+        if (c.set_rA != UNSET)
+            v.rA = c.set_rA;
+        if (c.set_r_fixed != UNSET) {
+            v.auto_scale = false;
+            v.r_fixed = c.set_r_fixed;
+        }
+        v._update_view_limits();
+    }
+    expect_same(v.rA, c.rA, "rA");
+    expect_same(v.rB, c.rB, "rB");
+    expect_circle(v.circleA, c.circleA, "circleA");
+    expect_circle(v.circleB, c.circleB, "circleB");
+    EXPECT_EQ(v.axA->requested_x_range(), c.rangeA);
+    EXPECT_EQ(v.axA->requested_y_range(), c.rangeA);
+    EXPECT_EQ(v.axB->requested_x_range(), c.rangeB);
+    EXPECT_EQ(v.axB->requested_y_range(), c.rangeB);
 }
 
-TEST_F(ConstructionTest, FixedRadiusZeroIsShownAtTheFloor) {
-    Settings s = test_settings();
-    s.AUTO_SCALE = false;
-    s.R_FIXED = 0.0;
-    BendingView& v = make_view(s);
-    EXPECT_EQ(v.rA, 1e-6);
-    EXPECT_EQ(v.rB, 1e-6);
-    EXPECT_EQ(v.circleA->rect(), QRectF(-1e-6, -1e-6, 2e-6, 2e-6));
-    EXPECT_EQ(v.axB->requested_y_range(), (plot::Range{-1.05e-6, 1.05e-6}));
-}
-
-TEST_F(ConstructionTest, AutoScaleRadiusBelowTheFloorIsShownAtTheFloorButKept) {
-    BendingView& v = make_view();
-    v.rA = 1e-9;
-    v._update_view_limits();
-    EXPECT_EQ(v.rA, 1e-9);
-    EXPECT_EQ(v.circleA->rect(), QRectF(-1e-6, -1e-6, 2e-6, 2e-6));
-    EXPECT_EQ(v.axA->requested_x_range(), (plot::Range{-1.05e-6, 1.05e-6}));
-    EXPECT_EQ(v.circleB->rect(), QRectF(-1, -1, 2, 2));
-}
-
-TEST_F(ConstructionTest, NaNFixedRadiusStaysNaNAndThePlotKeepsItsLastRange) {
-    BendingView& v = make_view();
-    v.auto_scale = false;
-    v.r_fixed = std::nan("");
-    v._update_view_limits();
-    EXPECT_TRUE(std::isnan(v.rA));
-    EXPECT_TRUE(std::isnan(v.rB));
-    EXPECT_EQ(v.axA->requested_y_range(), (plot::Range{-1.05, 1.05}));
-    EXPECT_TRUE(v.circleA->boundingRect().isEmpty()); // not drawn
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, RadiusTest,
+    testing::Values(
+        RadiusCase{"fixedScaleUsesTheFixedRadiusForBothPlanes", false, 200.0, UNSET, UNSET, 200.0, 200.0, 200.0,
+                   200.0, {-210.0, 210.0}, {-210.0, 210.0}},
+        RadiusCase{"fixedRadiusZeroIsShownAtTheFloor", false, 0.0, UNSET, UNSET, 1e-6, 1e-6, 1e-6, 1e-6,
+                   {-1.05e-6, 1.05e-6}, {-1.05e-6, 1.05e-6}},
+        RadiusCase{"autoScaleRadiusBelowTheFloorIsShownAtTheFloorButKept", true, 200.0, 1e-9, UNSET, 1e-9, 1.0,
+                   1e-6, 1.0, {-1.05e-6, 1.05e-6}, {-1.05, 1.05}},
+        // A non-finite limit leaves the plot at its last finite range.
+        RadiusCase{"nanFixedRadiusStaysNaNAndThePlotKeepsItsLastRange", true, 200.0, UNSET, NAN_RADIUS,
+                   NAN_RADIUS, NAN_RADIUS, NAN_RADIUS, NAN_RADIUS, {-1.05, 1.05}, {-1.05, 1.05}}),
+    [](const testing::TestParamInfo<RadiusCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ConstructionTest, LayoutAsTheOperatorSeesIt) {
-    BendingView& v = make_view();
-    v.resize(960, 520);
-    v.show();
+    BendingViewProbe v = make_view();
+    v.view.resize(960, 520);
+    v.view.show();
     QApplication::processEvents();
     // Left column 220, plots 1000, margins and spacing 8: the minimum wins over 960.
-    EXPECT_GE(v.width(), 8 + 220 + 8 + 1000 + 8);
+    EXPECT_GE(v.view.width(), 8 + 220 + 8 + 1000 + 8);
     EXPECT_GE(v.glw->width(), 1000);
     EXPECT_EQ(v.glw->count(), 2);
     EXPECT_EQ(v.glw->plot_at(0), v.axA);
     EXPECT_EQ(v.glw->plot_at(1), v.axB);
     EXPECT_EQ(v.axA->title(), "Plane A");
     EXPECT_EQ(v.axB->title(), "Plane B");
-    EXPECT_LT(v.axA->mapTo(&v, QPoint(0, 0)).x(), v.axB->mapTo(&v, QPoint(0, 0)).x());
+    EXPECT_LT(v.axA->mapTo(&v.view, QPoint(0, 0)).x(), v.axB->mapTo(&v.view, QPoint(0, 0)).x());
     EXPECT_TRUE(v.axA->aspect_locked());
 
     for (QLabel* info : {v.infoA, v.infoB}) {
@@ -122,9 +163,9 @@ TEST_F(ConstructionTest, LayoutAsTheOperatorSeesIt) {
 
 // The figures' widths change with every reading; neither the columns nor the plots may move with them.
 TEST_F(ConstructionTest, PlotsStayPutWhileTheFiguresChangeWidth) {
-    BendingView& v = make_view();
-    v.resize(960, 520);
-    v.show();
+    BendingViewProbe v = make_view();
+    v.view.resize(960, 520);
+    v.view.show();
     script().reads.push_back(frame_read({1, 1, 1, 1, 1, 1, 1, 1}));
     v.update_view();
     QApplication::processEvents();
@@ -143,8 +184,8 @@ TEST_F(ConstructionTest, LongClassNameWrapsIntoATallerBoxInsteadOfBeingCut) {
     Settings s = test_settings();
     s.ALIGNMENT_CLASSES_AXIAL_SMALL[0].name =
         "Class 3 according to the laboratory's extended alignment scheme";
-    BendingView& v = make_view(s);
-    v.show();
+    BendingViewProbe v = make_view(s);
+    v.view.show();
     const int five_lines = v.infoA->height();
     script().reads.push_back(frame_read({1, 1, 1, 1, 1, 1, 1, 1}));
     v.update_view();
@@ -155,13 +196,13 @@ TEST_F(ConstructionTest, LongClassNameWrapsIntoATallerBoxInsteadOfBeingCut) {
 class ClosingTest : public ViewTest, public ::testing::WithParamInterface<QKeySequence> {};
 
 TEST_P(ClosingTest, KeyClosesTheWindowAndReleasesTheAmplifier) {
-    BendingView& v = make_view();
-    v.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
-    testing::internal::CaptureStdout();
-    QTest::keySequence(&v, GetParam());
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(v.isVisible());
+    BendingViewProbe v = make_view();
+    v.view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v.view));
+    ConsoleCapture console;
+    QTest::keySequence(&v.view, GetParam());
+    const std::string out = console.text();
+    EXPECT_FALSE(v.view.isVisible());
     EXPECT_EQ(script().release_calls, 1);
     EXPECT_EQ(out, "Cleaned up. Done.\n");
 }
@@ -174,15 +215,15 @@ INSTANTIATE_TEST_SUITE_P(EscAndCtrlQ, ClosingTest,
                          });
 
 TEST_F(ViewTest, FailedReleaseOnCloseIsANoteAndClosingGoesOn) {
-    BendingView& v = make_view();
-    v.show();
+    BendingViewProbe v = make_view();
+    v.view.show();
     script().release_result = -1;
     script().error_text = "port closed";
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(v.close());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    ConsoleCapture console;
+    EXPECT_TRUE(v.view.close());
+    EXPECT_EQ(console.text(),
               "Note: release reported: GSV86release failed (rc=-1): port closed\nCleaned up. Done.\n");
-    EXPECT_FALSE(v.isVisible());
+    EXPECT_FALSE(v.view.isVisible());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "modal_helper.h"
+#include "modal_boxes.h"
 #include "view_fixture.h"
 
 #include <QCheckBox>
@@ -29,20 +29,21 @@ protected:
     QTemporaryDir work;
 };
 
-struct BoxSeen {
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
+// The box that Save PNG opens, and whether the refresh timer kept running behind it.
+struct SaveBox {
+    BoxSeen box;
     bool timer_running = false;
 };
 
-BoxSeen save_and_read_box(BendingView& v) {
-    BoxSeen seen;
+SaveBox save_and_read_box(BendingViewProbe& v) {
+    SaveBox seen;
     when_modal_appears([&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        ASSERT_NE(box, nullptr);
-        seen = {box->windowTitle(), box->text(), box->icon(), v.timer->isActive()};
-        EXPECT_EQ(box->buttons().size(), 1);
-        press_button(box, "OK");
+        seen = {read_box(modal), v.timer->isActive()};
+        EXPECT_EQ(seen.box.buttons, 1);
+        EXPECT_EQ(seen.box.parent, &v.view);
+        // A file name is shown as written, never taken for markup.
+        EXPECT_EQ(seen.box.text_format, Qt::PlainText);
+        press_button(modal, "OK");
     });
     v.btn_save->click();
     EXPECT_TRUE(modal_seen());
@@ -50,18 +51,19 @@ BoxSeen save_and_read_box(BendingView& v) {
 }
 
 TEST_F(ControlsTest, SavePngWritesTheWholeWindowIntoTheWorkingDirectory) {
-    BendingView& v = make_view(test_settings(), /*keep_timer=*/true);
-    v.resize(960, 520);
-    v.show();
-    const BoxSeen seen = save_and_read_box(v);
+    BendingViewProbe v = make_view(test_settings(), /*keep_timer=*/true);
+    v.view.resize(960, 520);
+    v.view.show();
+    const SaveBox saved_box = save_and_read_box(v);
+    const BoxSeen& seen = saved_box.box;
     EXPECT_EQ(seen.title, "Saved");
     EXPECT_EQ(seen.icon, QMessageBox::Information);
-    EXPECT_TRUE(seen.timer_running);
+    EXPECT_TRUE(saved_box.timer_running);
     const QRegularExpression expected(R"(^PNG saved:\n(alignment_view_\d{8}_\d{6}\.png)$)");
     const auto match = expected.match(seen.text);
     ASSERT_TRUE(match.hasMatch()) << seen.text.toStdString();
     const QImage saved(QDir(work.path()).filePath(match.captured(1)));
-    EXPECT_EQ(saved.size(), v.size() * v.devicePixelRatio());
+    EXPECT_EQ(saved.size(), v.view.size() * v.view.devicePixelRatio());
 }
 
 TEST_F(ControlsTest, SavePngIntoADirectoryThatCannotTakeFilesWarns) {
@@ -70,8 +72,9 @@ TEST_F(ControlsTest, SavePngIntoADirectoryThatCannotTakeFilesWarns) {
     ASSERT_TRUE(QDir().mkdir(doomed));
     ASSERT_TRUE(QDir::setCurrent(doomed));
     ASSERT_TRUE(QDir().rmdir(doomed));
-    BendingView& v = make_view();
-    const BoxSeen seen = save_and_read_box(v);
+    BendingViewProbe v = make_view();
+    const SaveBox saved_box = save_and_read_box(v);
+    const BoxSeen& seen = saved_box.box;
     EXPECT_EQ(seen.title, "Error");
     EXPECT_EQ(seen.text, "Could not save PNG.");
     EXPECT_EQ(seen.icon, QMessageBox::Warning);
@@ -86,7 +89,7 @@ struct DialogSeen {
     int refresh = -1;
 };
 
-DialogSeen run_dialog(BendingView& v, const QString& button,
+DialogSeen run_dialog(BendingViewProbe& v, const QString& button,
                       const std::function<void(QCheckBox*, QDoubleSpinBox*, QSpinBox*)>& edit = {}) {
     DialogSeen seen;
     when_modal_appears([&](QWidget* modal) {
@@ -108,7 +111,7 @@ DialogSeen run_dialog(BendingView& v, const QString& button,
 }
 
 TEST_F(ControlsTest, DialogOpensWithTheCurrentSettings) {
-    BendingView& v = make_view();
+    BendingViewProbe v = make_view();
     const DialogSeen seen = run_dialog(v, "Cancel");
     EXPECT_EQ(seen.title, "View settings");
     EXPECT_TRUE(seen.auto_scale);
@@ -133,7 +136,7 @@ TEST_F(ControlsTest, OkAppliesTheSpinBoxesRoundingAndClamping) {
         s.AUTO_SCALE = false;
         s.R_FIXED = c.r_fixed;
         s.REFRESH_MS = c.refresh_ms;
-        BendingView& v = make_view(s, /*keep_timer=*/true);
+        BendingViewProbe v = make_view(s, /*keep_timer=*/true);
         (void)run_dialog(v, "OK");
         EXPECT_EQ(v.r_fixed, c.applied_radius) << c.r_fixed;
         EXPECT_EQ(v.refresh_ms, c.applied_refresh);
@@ -146,7 +149,7 @@ TEST_F(ControlsTest, OkAppliesTheSpinBoxesRoundingAndClamping) {
 }
 
 TEST_F(ControlsTest, CancelChangesNothing) {
-    BendingView& v = make_view();
+    BendingViewProbe v = make_view();
     v.rA = 7.0;
     (void)run_dialog(v, "Cancel", [](QCheckBox* check, QDoubleSpinBox* radius, QSpinBox* refresh) {
         check->setChecked(false);
@@ -160,7 +163,7 @@ TEST_F(ControlsTest, CancelChangesNothing) {
 }
 
 TEST_F(ControlsTest, AutoScaleOffFixesBothPlanesAndOnAdaptsFromThere) {
-    BendingView& v = make_view();
+    BendingViewProbe v = make_view();
     v.rA = 12.0;
     v.rB = 3.0;
     (void)run_dialog(v, "OK", [](QCheckBox* check, QDoubleSpinBox* radius, QSpinBox*) {

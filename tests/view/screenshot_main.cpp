@@ -1,6 +1,7 @@
 // Renders the window headless with a typical bending and saves it as a PNG, for the documentation.
 // Usage: view_screenshot <output.png>
 #include "bending_view.h"
+#include "bending_view_probe.h"
 #include "plot/plot_defaults.h"
 #include "scripted_amplifier.h"
 #include "view_fixture.h"
@@ -23,10 +24,11 @@ int main(int argc, char** argv) {
     // Plane A: 2100/2130/1900/1880 (axial 2002.5, bending about 150, 7.5 %); plane B in class.
     script().reads.push_back(frame_read({2100, 2130, 1900, 1880, 2010, 2030, 1990, 1975}));
     BendingView view(settings, scripted_api());
-    view.timer->stop();
+    BendingViewProbe probe(view);
+    probe.timer->stop();
     view.resize(960, 520);
     view.show();
-    view.update_view();
+    probe.update_view();
     QApplication::processEvents();
     const bool saved = view.grab().save(QString::fromLocal8Bit(argv[1]));
     std::cout << "window " << view.width() << " x " << view.height()

@@ -1,8 +1,9 @@
-#include "modal_helper.h"
+#include "event_loop.h"
+#include "modal_boxes.h"
+#include "section_map_error.h"
 #include "view_fixture.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
 
 #include <cmath>
@@ -11,37 +12,20 @@ namespace {
 
 using UpdateTest = ViewTest;
 
-// What an error box showed; the box is closed with OK once read.
-struct BoxSeen {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttons = 0;
-    bool timer_active_inside = true;
-};
-
-void expect_box(BoxSeen& seen, BendingView& v) {
-    when_modal_appears([&seen, &v](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        ASSERT_NE(box, nullptr);
-        seen = {box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->buttons().size()),
-                v.timer->isActive()};
-        EXPECT_EQ(box->parentWidget(), &v);
-        press_button(box, "OK");
+// Reads the next box, whether the refresh timer ran while it was open, and closes it with OK.
+void expect_box(BoxSeen& seen, bool& timer_active_inside, BendingViewProbe& v) {
+    when_modal_appears([&seen, &timer_active_inside, &v](QWidget* modal) {
+        seen = read_box(modal);
+        timer_active_inside = v.timer->isActive();
+        EXPECT_EQ(seen.parent, &v.view);
+        press_button(modal, "OK");
     });
-}
-
-void run_events_for(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 // Gauges 2100/2100/1900/1900 give axial 2000, bending (100, 100), magnitude 141.421 at 45°, 7.07 %:
 // judged on the percent, which falls in "Class 10" (limit 10 %).
 TEST_F(UpdateTest, TickDrawsPointColourAndFiveLineText) {
-    BendingView& v = make_view();
+    BendingViewProbe v = make_view();
     script().reads.push_back(frame_read({2100, 2100, 1900, 1900, 0, 0, 0, 0}));
     v.update_view();
     EXPECT_EQ(v.infoA->text(),
@@ -58,7 +42,7 @@ TEST_F(UpdateTest, TickDrawsPointColourAndFiveLineText) {
 }
 
 TEST_F(UpdateTest, AutoScaleFollowsASteadyMagnitudeThenDecaysToTheFloor) {
-    BendingView& v = make_view();
+    BendingViewProbe v = make_view();
     script().reads.push_back(frame_read({10, 0, -10, 0, 0, 0, 0, 0})); // plane A: magnitude 10
     v.update_view();
     EXPECT_DOUBLE_EQ(v.rA, 12.0);
@@ -81,7 +65,7 @@ TEST_F(UpdateTest, AutoScaleFollowsASteadyMagnitudeThenDecaysToTheFloor) {
 }
 
 TEST_F(UpdateTest, NaNBendingKeepsThePointButShowsAndJudgesTheNewValues) {
-    BendingView& v = make_view();
+    BendingViewProbe v = make_view();
     script().reads.push_back(frame_read({10, 6, -10, 0, 0, 0, 0, 0})); // plane A: (10, 3)
     v.update_view();
     script().reads.push_back(frame_read({10, std::nan(""), -10, 0, 0, 0, 0, 0}));
@@ -103,32 +87,37 @@ TEST_F(UpdateTest, MissingSectionOrGaugeStopsTheDisplayWithOneBoxNamingTheKey) {
     no_e270.SECTION_MAP["A"].erase("e270");
     for (const auto& [settings, key] : {std::pair{no_b, "'B'"}, std::pair{no_e270, "'e270'"}}) {
         reset_script();
-        BendingView& v = make_view(settings, /*keep_timer=*/true);
+        BendingViewProbe v = make_view(settings, /*keep_timer=*/true);
         BoxSeen seen;
-        expect_box(seen, v);
+        bool timer_active_inside = true;
+        expect_box(seen, timer_active_inside, v);
         v.update_view();
         ASSERT_TRUE(modal_seen());
         EXPECT_EQ(seen.title, "Error in update");
         EXPECT_TRUE(seen.text.contains(key)) << seen.text.toStdString();
         EXPECT_EQ(seen.icon, QMessageBox::Critical);
         EXPECT_EQ(seen.buttons, 1);
-        EXPECT_FALSE(seen.timer_active_inside);
+        EXPECT_FALSE(timer_active_inside);
         EXPECT_FALSE(v.timer->isActive());
         EXPECT_TRUE(v.infoA->text().isEmpty()); // the remaining steps were skipped
+        EXPECT_THROW((void)v._compute_sections(v._last_vals), SectionMapError);
     }
 }
 
 TEST_F(UpdateTest, LibraryFailureShowsOneBoxAndNoFurtherTickRuns) {
     Settings fast = test_settings();
     fast.REFRESH_MS = 5;
-    BendingView& v = make_view(fast, /*keep_timer=*/true);
+    BendingViewProbe v = make_view(fast, /*keep_timer=*/true);
     script().reads.push_back({-3, 0, {}});
     script().error_text = "<b>COM3</b> gone";
     BoxSeen seen;
-    expect_box(seen, v);
+    bool timer_active_inside = true;
+    expect_box(seen, timer_active_inside, v);
     run_events_for(300);
     ASSERT_TRUE(modal_seen());
+    // Markup in a library's text is shown as written, never interpreted.
     EXPECT_EQ(seen.text, "GSV86readMultiple error: <b>COM3</b> gone");
+    EXPECT_EQ(seen.text_format, Qt::PlainText);
     EXPECT_EQ(std::count(script().calls.begin(), script().calls.end(), "GSV86readMultiple"), 1);
     EXPECT_FALSE(v.timer->isActive());
 

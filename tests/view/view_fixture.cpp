@@ -1,8 +1,9 @@
 #include "view_fixture.h"
 
-BendingView& ViewTest::make_view(const Settings& settings, bool keep_timer) {
+BendingViewProbe ViewTest::make_view(const Settings& settings, bool keep_timer) {
     view = std::make_unique<BendingView>(settings, scripted_api());
+    BendingViewProbe probe(*view);
     if (!keep_timer)
-        view->timer->stop();
-    return *view;
+        probe.timer->stop();
+    return probe;
 }

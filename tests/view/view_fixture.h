@@ -3,6 +3,7 @@
 // scripted amplifier, with its refresh timer stopped so each test decides when a tick runs.
 
 #include "bending_view.h"
+#include "bending_view_probe.h"
 #include "scripted_amplifier.h"
 #include "test_settings.h"
 
@@ -14,8 +15,9 @@ class ViewTest : public ::testing::Test {
 protected:
     void SetUp() override { reset_script(); }
 
-    /// A window on the scripted amplifier; its timer is stopped unless `keep_timer`.
-    BendingView& make_view(const Settings& settings = test_settings(), bool keep_timer = false);
+    /// A window on the scripted amplifier, owned by the fixture, reached through its probe; its timer
+    /// is stopped unless `keep_timer`.
+    BendingViewProbe make_view(const Settings& settings = test_settings(), bool keep_timer = false);
 
     std::unique_ptr<BendingView> view;
 };

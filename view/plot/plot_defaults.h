@@ -1,6 +1,7 @@
 #pragma once
-// Plotting layer: a small 2-D plot over Qt's graphics view. Depends on Qt Widgets only; knows
-// nothing of strains, amplifiers or the window that uses it.
+// Plotting layer: a small 2-D plot over Qt's graphics view. Depends on Qt Widgets and fmt (tick
+// labels) only, as its target in plot/CMakeLists.txt states; knows nothing of strains, amplifiers or
+// the window that uses it.
 
 #include <QColor>
 #include <QPen>

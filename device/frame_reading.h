@@ -1,5 +1,6 @@
 #pragma once
-// Reading the newest complete frame from the amplifier library. GUI thread; throws, never shows anything.
+// Reading the newest complete frame from the amplifier library: the frame protocol of the amplifier,
+// independent of how the values are shown. Called on the GUI thread; throws, never shows anything.
 
 #include "channel_values.h"
 #include "gsv86_api.h"

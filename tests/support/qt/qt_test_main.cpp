@@ -1,5 +1,6 @@
-// The window tests need one application object for the whole process, and run headless.
-#include "modal_helper.h"
+// The test runner of every GUI test: one application object for the whole process, headless unless
+// the environment names a platform, and a watchdog so that a modal box nobody expected can't hang it.
+#include "modal_boxes.h"
 
 #include <QApplication>
 
