@@ -1,5 +1,6 @@
 #include "plot_area.h"
 
+#include "pixel_lines.h"
 #include "plot_defaults.h"
 
 #include <QEvent>
@@ -313,7 +314,7 @@ void PlotArea::paintEvent(QPaintEvent*) {
         const qreal x =
             area.left() + std::floor(plot_to_scene_.map(QPointF(x_ticks_.values[i], 0.0)).x()) + 0.5;
         const qreal y0 = area.bottom() + 1.5;
-        painter.drawLine(QPointF(x, y0), QPointF(x, y0 + TICK_LENGTH));
+        fill_vertical_line(painter, x, y0, y0 + TICK_LENGTH, fg);
         const qreal w = exact_label_width(x_ticks_.labels[static_cast<qsizetype>(i)]);
         painter.drawStaticText(QPointF(x - w / 2.0, y0 + TICK_LENGTH + LABEL_GAP), x_label_texts_[i]);
     }
@@ -321,7 +322,7 @@ void PlotArea::paintEvent(QPaintEvent*) {
         const qreal y =
             area.top() + std::floor(plot_to_scene_.map(QPointF(0.0, y_ticks_.values[i])).y()) + 0.5;
         const qreal x0 = area.left() - 1.5;
-        painter.drawLine(QPointF(x0 - TICK_LENGTH, y), QPointF(x0, y));
+        fill_horizontal_line(painter, y, x0 - TICK_LENGTH, x0, fg);
         // Right-aligned against the ticks, centred on the tick line.
         const qreal w = exact_label_width(y_ticks_.labels[static_cast<qsizetype>(i)]);
         painter.drawStaticText(QPointF(x0 - TICK_LENGTH - LABEL_GAP - w, y - line_height / 2.0),

@@ -1,5 +1,6 @@
 #include "plot_canvas.h"
 
+#include "pixel_lines.h"
 #include "plot_defaults.h"
 
 #include <QPainter>
@@ -37,24 +38,19 @@ void PlotCanvas::drawBackground(QPainter* painter, const QRectF& rect) {
     const QRectF area = sceneRect();
     QColor color = defaults().foreground;
     color.setAlphaF(static_cast<float>(std::min(frame_.grid_opacity, 1.0)));
-    QPen pen(color, 1.0);
-    pen.setCosmetic(true);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, false); // one sharp pixel per grid line
-    painter->setPen(pen);
+    // One sharp pixel per grid line, filled rather than stroked (see pixel_lines.h).
     if (frame_.grid_x) {
         for (const double v : frame_.x_ticks.values) {
             const qreal x = std::floor(frame_.plot_to_scene.map(QPointF(v, 0.0)).x()) + 0.5;
-            painter->drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+            fill_vertical_line(*painter, x, area.top(), area.bottom(), color);
         }
     }
     if (frame_.grid_y) {
         for (const double v : frame_.y_ticks.values) {
             const qreal y = std::floor(frame_.plot_to_scene.map(QPointF(0.0, v)).y()) + 0.5;
-            painter->drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+            fill_horizontal_line(*painter, y, area.left(), area.right(), color);
         }
     }
-    painter->restore();
 }
 
 } // namespace plot
