@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QGraphicsRectItem>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -259,8 +260,16 @@ void PlotArea::relayout() {
     Decoration now = decoration_now(area);
     if (now == decoration_)
         return;
+    const bool same_area = now.area == decoration_.area;
     decoration_ = std::move(now);
     canvas_->set_grid_frame({plot_to_scene_, x_ticks_, y_ticks_, grid_x_, grid_y_, grid_opacity_});
+    if (same_area) {
+        // Only ticks and labels moved: the strips left of and below the frame hold all of them, while
+        // the title and the frame stay as they are.
+        update(QRect(0, 0, area.left() - 1, height()));
+        update(QRect(0, area.bottom() + 2, width(), height() - area.bottom() - 2));
+        return;
+    }
     // The margins only: the canvas repaints its own area.
     update(QRegion(rect()).subtracted(QRegion(area)));
 }
@@ -277,7 +286,7 @@ PlotArea::Decoration PlotArea::decoration_now(const QRect& area) const {
     return d;
 }
 
-void PlotArea::paintEvent(QPaintEvent*) {
+void PlotArea::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect area = data_rect();
     const QColor fg = defaults().foreground;
@@ -296,9 +305,14 @@ void PlotArea::paintEvent(QPaintEvent*) {
     // Centred in the strip above the data area, as wide as the data area.
     const QFontMetricsF title_metrics(title_font);
     const qreal title_width = title_metrics.horizontalAdvance(title_);
-    painter.drawStaticText(QPointF(area.left() + (area.width() - title_width) / 2.0,
-                                   (title_height() - title_metrics.height()) / 2.0),
-                           title_text_);
+    const QPointF title_at(area.left() + (area.width() - title_width) / 2.0,
+                           (title_height() - title_metrics.height()) / 2.0);
+    // Skipped when only the tick strips are repainted; a few pixels around it for the glyphs' overhang.
+    const QRect title_box = QRectF(title_at, QSizeF(title_width, title_metrics.height()))
+                                .toAlignedRect()
+                                .adjusted(-PAD, -PAD, PAD, PAD);
+    if (event->region().intersects(title_box))
+        painter.drawStaticText(title_at, title_text_);
 
     painter.setFont(font());
     painter.setPen(QPen(fg, 1.0));
