@@ -3,7 +3,6 @@
 #include "pixel_lines.h"
 
 #include <QGraphicsScene>
-#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
@@ -27,27 +26,6 @@ bool is_finite(const QRectF& r) {
 // Screen pixels per item unit; items of the plot are only ever scaled uniformly or per axis.
 qreal pixels_per_unit(const QTransform& t) {
     return std::sqrt(std::fabs(t.determinant()));
-}
-
-// The square tiles of an image that hold a pixel that isn't fully transparent.
-std::vector<QRect> painted_tiles(const QImage& picture) {
-    constexpr int TILE = 32;
-    const QImage image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    std::vector<QRect> tiles;
-    for (int top = 0; top < image.height(); top += TILE) {
-        for (int left = 0; left < image.width(); left += TILE) {
-            const QRect tile = QRect(left, top, TILE, TILE).intersected(image.rect());
-            bool painted = false;
-            for (int y = tile.top(); y <= tile.bottom() && !painted; ++y) {
-                const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-                for (int x = tile.left(); x <= tile.right() && !painted; ++x)
-                    painted = qAlpha(row[x]) != 0;
-            }
-            if (painted)
-                tiles.push_back(tile);
-        }
-    }
-    return tiles;
 }
 
 qreal pen_margin_px(const QPen& pen) {
@@ -233,21 +211,11 @@ void EllipseItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* optio
         p.setPen(pen());
         p.setBrush(brush());
         p.drawEllipse(QRectF(QPointF(margin, margin) + key.fraction, key.size));
-        p.end();
         cache_key_ = key;
-        cache_tiles_ = ratio == 1.0 ? painted_tiles(cache_.toImage()) : std::vector<QRect>{};
     }
     painter->save();
     painter->resetTransform();
-    const QPointF origin = corner - QPointF(margin, margin);
-    if (cache_tiles_.empty()) {
-        painter->drawPixmap(origin, cache_);
-    } else {
-        // Only the tiles the outline passes through: blending the transparent inside of a large circle
-        // would cost most of the drawing.
-        for (const QRect& tile : cache_tiles_)
-            painter->drawPixmap(origin + QPointF(tile.topLeft()), cache_, QRectF(tile));
-    }
+    painter->drawPixmap(corner - QPointF(margin, margin), cache_);
     painter->restore();
 }
 

@@ -83,7 +83,6 @@ private:
     };
     CacheKey cache_key_;
     QPixmap cache_;
-    std::vector<QRect> cache_tiles_; // parts of cache_ that aren't transparent; empty: draw it whole
 };
 
 } // namespace plot
