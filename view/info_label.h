@@ -1,6 +1,8 @@
 #pragma once
 // The text box of a plane, which is rewritten on every refresh.
 
+#include "glyph_lines.h"
+
 #include <QLabel>
 #include <QPixmap>
 
@@ -22,7 +24,10 @@ protected:
 
 private:
     void watch_parent();
+    /// Whether QLabel would draw the text plainly, as GlyphLines can.
+    [[nodiscard]] bool draws_like_qlabel() const;
 
     QPixmap backdrop_;           // the parent's pixels under this label; null when it must be taken again
     QWidget* watched_ = nullptr; // the parent whose events invalidate the backdrop
+    GlyphLines glyph_lines_;     // draws the text; checks itself against QLabel's drawing per font
 };
