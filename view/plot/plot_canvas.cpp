@@ -17,7 +17,9 @@ PlotCanvas::PlotCanvas(QGraphicsScene* scene, QWidget* parent) : QGraphicsView(s
     setInteractive(false); // no panning, zooming, selection or hover: the plot is a display
     setFocusPolicy(Qt::NoFocus);
     setContextMenuPolicy(Qt::NoContextMenu);
-    setCacheMode(QGraphicsView::CacheBackground);
+    // No background cache: under auto scale the grid moves on most refreshes, and the cache would then
+    // be drawn and copied out whole each time; without it only the exposed part is drawn.
+    setCacheMode(QGraphicsView::CacheNone);
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setRenderHint(QPainter::Antialiasing, defaults().antialiasing);
     setBackgroundBrush(defaults().background);

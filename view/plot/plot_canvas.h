@@ -24,7 +24,7 @@ class PlotCanvas final : public QGraphicsView {
 public:
     explicit PlotCanvas(QGraphicsScene* scene, QWidget* parent = nullptr);
 
-    /// New grid; the cached background is redrawn once, on the next paint.
+    /// New grid; the background is redrawn with the scene's next repaint.
     void set_grid_frame(GridFrame frame);
 
 protected:
