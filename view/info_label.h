@@ -3,8 +3,18 @@
 
 #include "glyph_lines.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QPixmap>
+#include <QString>
+
+/// Heights a fixed-width info label needs for its texts, remembered per text shape (the text with its
+/// digits made 0s, which wraps alike in a text font).
+struct LabelHeights {
+    int width = -1;     ///< label width, px, that the heights hold for
+    QString last_shape; ///< shape of the text the label was last sized for
+    QHash<QString, int> by_shape;
+};
 
 /// A QLabel that paints what lies beneath it itself, from a picture of its parent taken once per
 /// size and position. Labels are transparent, so a new text would otherwise make Qt repaint the
