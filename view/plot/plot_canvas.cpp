@@ -3,6 +3,7 @@
 #include "pixel_lines.h"
 #include "plot_defaults.h"
 
+#include <QImage>
 #include <QPainter>
 
 #include <cmath>
@@ -33,6 +34,21 @@ void PlotCanvas::set_grid_frame(GridFrame frame) {
     scene()->invalidate(sceneRect(), QGraphicsScene::BackgroundLayer);
 }
 
+QColor PlotCanvas::grid_over_background(const QColor& grid) {
+    const QColor background = defaults().background;
+    if (background.alpha() != 255)
+        return grid; // blended where it is drawn
+    if (grid != blended_for_.first || background != blended_for_.second) {
+        // Blended by the raster engine itself, so the colour is exactly the one it would draw.
+        QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+        pixel.fill(background);
+        QPainter(&pixel).fillRect(QRect(0, 0, 1, 1), grid);
+        blended_ = QColor::fromRgba(pixel.pixel(0, 0));
+        blended_for_ = {grid, background};
+    }
+    return blended_;
+}
+
 void PlotCanvas::drawBackground(QPainter* painter, const QRectF& rect) {
     painter->fillRect(rect, defaults().background);
     if (!(frame_.grid_x || frame_.grid_y) || frame_.grid_opacity <= 0.0)
@@ -40,11 +56,14 @@ void PlotCanvas::drawBackground(QPainter* painter, const QRectF& rect) {
     const QRectF area = sceneRect();
     QColor color = defaults().foreground;
     color.setAlphaF(static_cast<float>(std::min(frame_.grid_opacity, 1.0)));
-    // One sharp pixel per grid line, filled rather than stroked (see pixel_lines.h).
+    // One sharp pixel per grid line, filled rather than stroked (see pixel_lines.h). Nothing lies under
+    // the vertical lines but the opaque background, so they are filled with the colour that blending
+    // would give there: blending a column pixel by pixel costs many times an opaque fill.
+    const QColor vertical = grid_over_background(color);
     if (frame_.grid_x) {
         for (const double v : frame_.x_ticks.values) {
             const qreal x = std::floor(frame_.plot_to_scene.map(QPointF(v, 0.0)).x()) + 0.5;
-            fill_vertical_line(*painter, x, area.top(), area.bottom(), color);
+            fill_vertical_line(*painter, x, area.top(), area.bottom(), vertical);
         }
     }
     if (frame_.grid_y) {

@@ -8,6 +8,8 @@
 #include <QGraphicsView>
 #include <QTransform>
 
+#include <utility>
+
 namespace plot {
 
 /// What the background shows: the grid at the current ticks.
@@ -31,7 +33,12 @@ protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
 
 private:
+    /// The opaque colour that the grid colour blended over the background gives.
+    [[nodiscard]] QColor grid_over_background(const QColor& grid);
+
     GridFrame frame_;
+    std::pair<QColor, QColor> blended_for_; // grid and background colour that blended_ was made for
+    QColor blended_;
 };
 
 } // namespace plot
