@@ -50,7 +50,16 @@ QColor PlotCanvas::grid_over_background(const QColor& grid) {
 }
 
 void PlotCanvas::drawBackground(QPainter* painter, const QRectF& rect) {
-    painter->fillRect(rect, defaults().background);
+    // Whole-pixel rectangles only: without antialiasing the raster engine fills them directly instead of
+    // rasterising their edges, with the same pixels.
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    draw_grid(*painter, rect);
+    painter->setRenderHint(QPainter::Antialiasing, antialiased);
+}
+
+void PlotCanvas::draw_grid(QPainter& painter, const QRectF& rect) {
+    painter.fillRect(rect, defaults().background);
     if (!(frame_.grid_x || frame_.grid_y) || frame_.grid_opacity <= 0.0)
         return;
     const QRectF area = sceneRect();
@@ -63,13 +72,13 @@ void PlotCanvas::drawBackground(QPainter* painter, const QRectF& rect) {
     if (frame_.grid_x) {
         for (const double v : frame_.x_ticks.values) {
             const qreal x = std::floor(frame_.plot_to_scene.map(QPointF(v, 0.0)).x()) + 0.5;
-            fill_vertical_line(*painter, x, area.top(), area.bottom(), vertical);
+            fill_vertical_line(painter, x, area.top(), area.bottom(), vertical);
         }
     }
     if (frame_.grid_y) {
         for (const double v : frame_.y_ticks.values) {
             const qreal y = std::floor(frame_.plot_to_scene.map(QPointF(0.0, v)).y()) + 0.5;
-            fill_horizontal_line(*painter, y, area.left(), area.right(), color);
+            fill_horizontal_line(painter, y, area.left(), area.right(), color);
         }
     }
 }

@@ -33,6 +33,7 @@ protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
 
 private:
+    void draw_grid(QPainter& painter, const QRectF& rect);
     /// The opaque colour that the grid colour blended over the background gives.
     [[nodiscard]] QColor grid_over_background(const QColor& grid);
 
