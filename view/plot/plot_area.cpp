@@ -87,6 +87,7 @@ PlotArea::PlotArea(const QString& title, QWidget* parent)
 void PlotArea::set_title(const QString& title) {
     title_ = title;
     title_text_ = QStaticText();
+    title_width_ = -1.0;
     update();
 }
 
@@ -304,7 +305,9 @@ void PlotArea::paintEvent(QPaintEvent* event) {
     painter.setPen(fg);
     // Centred in the strip above the data area, as wide as the data area.
     const QFontMetricsF title_metrics(title_font);
-    const qreal title_width = title_metrics.horizontalAdvance(title_);
+    if (title_width_ < 0.0)
+        title_width_ = title_metrics.horizontalAdvance(title_);
+    const qreal title_width = title_width_;
     const QPointF title_at(area.left() + (area.width() - title_width) / 2.0,
                            (title_height() - title_metrics.height()) / 2.0);
     // Skipped when only the tick strips are repainted; a few pixels around it for the glyphs' overhang.
@@ -319,10 +322,15 @@ void PlotArea::paintEvent(QPaintEvent* event) {
     // The frame just outside the data area, as four one-pixel strips: the same pixels as an outlined
     // rectangle, which the raster engine would stroke as a polygon at many times the cost.
     const QRect frame = area.adjusted(-1, -1, 1, 1);
-    painter.fillRect(QRect(frame.left(), frame.top(), frame.width(), 1), fg);
-    painter.fillRect(QRect(frame.left(), frame.bottom(), frame.width(), 1), fg);
-    painter.fillRect(QRect(frame.left(), frame.top(), 1, frame.height()), fg);
-    painter.fillRect(QRect(frame.right(), frame.top(), 1, frame.height()), fg);
+    // Strips outside the repainted region are skipped: the raster engine would clip them away only
+    // row by row.
+    for (const QRect& strip : {QRect(frame.left(), frame.top(), frame.width(), 1),
+                               QRect(frame.left(), frame.bottom(), frame.width(), 1),
+                               QRect(frame.left(), frame.top(), 1, frame.height()),
+                               QRect(frame.right(), frame.top(), 1, frame.height())}) {
+        if (event->region().intersects(strip))
+            painter.fillRect(strip, fg);
+    }
 
     for (std::size_t i = 0; i < x_ticks_.values.size() && i < x_label_texts_.size(); ++i) {
         const qreal x =
@@ -351,6 +359,7 @@ void PlotArea::changeEvent(QEvent* event) {
         prepared_x_labels_.clear();
         prepared_y_labels_.clear();
         title_text_ = QStaticText();
+        title_width_ = -1.0;
         if (root_ != nullptr) // not while the constructor sets the tick font
             relayout();
     }
