@@ -28,7 +28,6 @@ PlotCanvas::PlotCanvas(QGraphicsScene* scene, QWidget* parent) : QGraphicsView(s
 
 void PlotCanvas::set_grid_frame(GridFrame frame) {
     frame_ = std::move(frame);
-    background_row_ = QPixmap();
     // Through the scene, not straight to the viewport: the scene then repaints the new grid together
     // with its changed items in one pass. A viewport marked dirty here would be painted once by the
     // first scene that flushes the window's pending repaint and again when its own scene flushes.
@@ -60,56 +59,28 @@ void PlotCanvas::drawBackground(QPainter* painter, const QRectF& rect) {
 }
 
 void PlotCanvas::draw_grid(QPainter& painter, const QRectF& rect) {
-    const QColor background = defaults().background;
-    const bool grid = (frame_.grid_x || frame_.grid_y) && frame_.grid_opacity > 0.0;
+    painter.fillRect(rect, defaults().background);
+    if (!(frame_.grid_x || frame_.grid_y) || frame_.grid_opacity <= 0.0)
+        return;
+    const QRectF area = sceneRect();
     QColor color = defaults().foreground;
     color.setAlphaF(static_cast<float>(std::min(frame_.grid_opacity, 1.0)));
-    const QRectF area = sceneRect();
     // One sharp pixel per grid line, filled rather than stroked (see pixel_lines.h). Nothing lies under
-    // the vertical lines but the opaque background, so they take the colour that blending would give
-    // there, and every row of background and vertical lines is the same: one row, repeated downwards.
-    // Blending a one-pixel column row by row would cost many times that.
-    const QColor vertical = grid && frame_.grid_x ? grid_over_background(color) : background;
-    if (vertical.alpha() == 255 && area.contains(rect)) {
-        painter.drawTiledPixmap(rect, background_row(vertical), QPointF(rect.left() - area.left(), 0.0));
-    } else {
-        painter.fillRect(rect, background);
-        if (grid && frame_.grid_x) {
-            for (const double v : frame_.x_ticks.values)
-                fill_vertical_line(painter, column_of(v), area.top(), area.bottom(), vertical);
+    // the vertical lines but the opaque background, so they are filled with the colour that blending
+    // would give there: blending a column pixel by pixel costs many times an opaque fill.
+    const QColor vertical = grid_over_background(color);
+    if (frame_.grid_x) {
+        for (const double v : frame_.x_ticks.values) {
+            const qreal x = std::floor(frame_.plot_to_scene.map(QPointF(v, 0.0)).x()) + 0.5;
+            fill_vertical_line(painter, x, area.top(), area.bottom(), vertical);
         }
     }
-    if (grid && frame_.grid_y) {
+    if (frame_.grid_y) {
         for (const double v : frame_.y_ticks.values) {
             const qreal y = std::floor(frame_.plot_to_scene.map(QPointF(0.0, v)).y()) + 0.5;
             fill_horizontal_line(painter, y, area.left(), area.right(), color);
         }
     }
-}
-
-qreal PlotCanvas::column_of(double x) const {
-    return std::floor(frame_.plot_to_scene.map(QPointF(x, 0.0)).x()) + 0.5;
-}
-
-const QPixmap& PlotCanvas::background_row(const QColor& vertical) {
-    const QRectF area = sceneRect();
-    const int width = std::max(static_cast<int>(std::ceil(area.width())), 1);
-    if (!background_row_.isNull() && background_row_.width() == width && row_vertical_ == vertical &&
-        row_background_ == defaults().background)
-        return background_row_;
-    QImage row(width, 1, QImage::Format_RGB32);
-    row.fill(defaults().background);
-    if (frame_.grid_x && vertical != defaults().background) {
-        for (const double v : frame_.x_ticks.values) {
-            const qreal column = std::floor(column_of(v) - area.left());
-            if (column >= 0.0 && column < width)
-                row.setPixel(static_cast<int>(column), 0, vertical.rgb());
-        }
-    }
-    background_row_ = QPixmap::fromImage(std::move(row));
-    row_vertical_ = vertical;
-    row_background_ = defaults().background;
-    return background_row_;
 }
 
 } // namespace plot

@@ -6,7 +6,6 @@
 #include "plot_ticks.h"
 
 #include <QGraphicsView>
-#include <QPixmap>
 #include <QTransform>
 
 #include <utility>
@@ -35,19 +34,12 @@ protected:
 
 private:
     void draw_grid(QPainter& painter, const QRectF& rect);
-    /// Scene column of the vertical grid line at plot x, at a pixel centre.
-    [[nodiscard]] qreal column_of(double x) const;
-    /// One row of the background with the vertical grid lines in `vertical`, as wide as the scene.
-    [[nodiscard]] const QPixmap& background_row(const QColor& vertical);
     /// The opaque colour that the grid colour blended over the background gives.
     [[nodiscard]] QColor grid_over_background(const QColor& grid);
 
     GridFrame frame_;
     std::pair<QColor, QColor> blended_for_; // grid and background colour that blended_ was made for
     QColor blended_;
-    QPixmap background_row_; // null when the grid or the scene's width changed
-    QColor row_vertical_;
-    QColor row_background_;
 };
 
 } // namespace plot
