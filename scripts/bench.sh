@@ -31,6 +31,7 @@ while (($#)); do
 done
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DALIGNMENT_BUILD_BENCH=ON >/dev/null
+build=$(cd "$build" && pwd) # some runs below start from another directory
 cmake --build "$build" --parallel 2 --target tick_bench memory_bench startup_probe startup_bench x11_run alignment_view
 
 export QT_QPA_PLATFORM=offscreen
@@ -101,7 +102,7 @@ for _ in $(seq "$x11_runs"); do
         "$work/fast/alignment_view" 2>/dev/null) | grep '^x11 ' >>"$work/x11" || true
 done
 summary() { # key, unit, target text
-    grep "^x11 $1 " "$work/x11" | awk '{print $3}' | sort -g |
+    { grep "^x11 $1 " "$work/x11" || true; } | awk '{print $3}' | sort -g |
         awk -v key="$1" -v unit="$2" -v target="$3" '{v[NR] = $1} END {
             if (NR == 0) { printf "  %-18s no result\n", key; exit }
             m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
