@@ -2,6 +2,7 @@
 
 #include <QGlyphRun>
 #include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -38,7 +39,7 @@ bool GlyphLines::draw(QPainter& painter, const QRect& rect, const QString& text,
     if (shift.type() > QTransform::TxTranslate || shift.dx() != std::floor(shift.dx()) ||
         shift.dy() != std::floor(shift.dy()))
         return false; // scaled painting (a high-density screen) is left to drawText
-    if (!prepared_ || device != device_ || font != font_)
+    if (!prepared_ || device != device_ || device->logicalDpiY() != dpi_ || font != font_)
         prepare(font, device);
     return matches_drawtext_ && draw_lines(painter, rect, text);
 }
@@ -46,6 +47,7 @@ bool GlyphLines::draw(QPainter& painter, const QRect& rect, const QString& text,
 void GlyphLines::prepare(const QFont& font, QPaintDevice* device) {
     font_ = font;
     device_ = device;
+    dpi_ = device->logicalDpiY();
     prepared_ = true;
     matches_drawtext_ = false;
     glyphs_.clear();

@@ -18,10 +18,10 @@ class QPaintDevice;
 /// (a font with kerning, say) draw() always declines. GUI thread.
 class GlyphLines {
 public:
-    /// Draws `text` ('\n' between lines) with the painter's pen; the painter's transform may only
-    /// shift by whole pixels. False, with nothing drawn, where the result could differ from drawText:
-    /// a character that isn't a plain glyph of the font itself, a line that wraps or touches the
-    /// rectangle's right edge, text below the rectangle, or a font that failed the comparison.
+    /// Draws `text` ('\n' between lines) with the painter's pen, for `device` (not null); the painter's
+    /// transform may only shift by whole pixels. False, with nothing drawn, where the result could differ
+    /// from drawText: a character that isn't a plain glyph of the font itself, a line that wraps or touches
+    /// the rectangle's right edge, text below the rectangle, or a font that failed the comparison.
     [[nodiscard]] bool draw(QPainter& painter, const QRect& rect, const QString& text, const QFont& font,
                             QPaintDevice* device);
 
@@ -37,6 +37,7 @@ private:
 
     QFont font_;
     QPaintDevice* device_ = nullptr;
+    int dpi_ = 0; ///< the device's resolution that the glyphs were looked up for
     bool prepared_ = false;
     bool matches_drawtext_ = false;
     QRawFont raw_font_;
