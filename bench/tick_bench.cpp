@@ -51,5 +51,6 @@ void BM_tick_auto_scale(benchmark::State& state) {
 }
 } // namespace
 
-BENCHMARK(BM_tick_fixed_range)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_tick_auto_scale)->Unit(benchmark::kMicrosecond);
+// CPU time of the whole process: the raster engine hands large fills to its own threads.
+BENCHMARK(BM_tick_fixed_range)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_tick_auto_scale)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();

@@ -2,10 +2,13 @@
 # Builds the benchmarks (Release, in build-bench unless another directory is given) and runs them all,
 # headless, printing the figures. Not part of the test suite; the machine should be otherwise idle.
 #
-# Usage: scripts/bench.sh [--build DIR] [--repetitions N] [--cpu-seconds S] [--skip-memory]
+# Usage: scripts/bench.sh [--build DIR] [--repetitions N] [--cpu-seconds S] [--x11-runs N]
+#                         [--x11-seconds S] [--skip-memory]
 #   --build DIR        build directory (default build-bench)
 #   --repetitions N    repetitions of the tick and start-up benchmarks; medians are reported (default 10)
 #   --cpu-seconds S    length of the live run at a 10 ms refresh (default 20)
+#   --x11-runs N       runs of the whole program on Xvfb; medians and spread are reported (default 7)
+#   --x11-seconds S    length of each of those runs after a 1 s warm-up (default 10)
 #   --skip-memory      leave out the 100,000-tick memory run (about two minutes)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -13,24 +16,31 @@ build="$root/build-bench"
 repetitions=10
 cpu_seconds=20
 memory=1
+x11_runs=7
+x11_seconds=10
 while (($#)); do
     case $1 in
     --build) build=$2; shift 2 ;;
     --repetitions) repetitions=$2; shift 2 ;;
     --cpu-seconds) cpu_seconds=$2; shift 2 ;;
+    --x11-runs) x11_runs=$2; shift 2 ;;
+    --x11-seconds) x11_seconds=$2; shift 2 ;;
     --skip-memory) memory=0; shift ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
     esac
 done
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DALIGNMENT_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --parallel 2 --target tick_bench memory_bench startup_probe startup_bench alignment_view
+build=$(cd "$build" && pwd) # some runs below start from another directory
+cmake --build "$build" --parallel 2 --target tick_bench memory_bench startup_probe startup_bench x11_run alignment_view
 
 export QT_QPA_PLATFORM=offscreen
 work=$(mktemp -d)
 pid=""
+xvfb_pid=""
 cleanup_work() {
     [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && kill -KILL "$pid"
+    [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null && kill -TERM "$xvfb_pid"
     rm -rf "$work"
 }
 trap cleanup_work EXIT
@@ -78,8 +88,39 @@ pid=""
 awk -v t0="$start_ticks" -v t1="$end_ticks" -v s0="$start_time" -v s1="$end_time" -v hz="$clock_ticks" -v hwm="$hwm" \
     'BEGIN {printf "  alignment_view: cpu_percent_of_one_core %.2f over %.1f s (from 1 s after start), VmHWM %.1f MiB\n", 100 * (t1 - t0) / hz / (s1 - s0), s1 - s0, hwm / 1024}'
 
+echo
+echo "=== 4. The whole program on an X server (Xvfb) at a 10 ms refresh: median [min-max] of $x11_runs runs"
+# Each run: process spawn to its mapped window, then CPU over ${x11_seconds} s after a 1 s warm-up, then
+# peak memory; measured from outside the process by x11_run.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 2; }
+display=":$(cat "$work/display")"
+for _ in $(seq "$x11_runs"); do
+    (cd "$work/fast" && DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/bench/x11_run" "$x11_seconds" \
+        "$work/fast/alignment_view" 2>/dev/null) | grep '^x11 ' >>"$work/x11" || true
+done
+summary() { # key, unit, target text
+    { grep "^x11 $1 " "$work/x11" || true; } | awk '{print $3}' | sort -g |
+        awk -v key="$1" -v unit="$2" -v target="$3" '{v[NR] = $1} END {
+            if (NR == 0) { printf "  %-18s no result\n", key; exit }
+            m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+            printf "  %-18s %8.1f %s  [%.1f-%.1f] over %d runs   target %s\n", key, m, unit, v[1], v[NR], NR, target }'
+}
+summary map_ms ms "<= 50 ms"
+summary cpu_percent "% of one core" "<= 3 %"
+summary cpu_us_per_period "us per 10 ms tick" "<= 300 us"
+summary vmhwm_kib KiB "<= 32768 KiB (32 MiB)"
+# The refresh rate the program reaches there, from inside (the probe counts timer ticks).
+(cd "$work/fast" && DISPLAY=$display QT_QPA_PLATFORM=xcb "$work/fast/startup_probe" --run "$x11_seconds" 2>/dev/null) |
+    grep -e '^probe ticks_per_second' -e '^probe cpu_ms_per_tick' | sed 's/^probe /  probe on Xvfb: /'
+kill -TERM "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null || true
+xvfb_pid=""
+
 if ((memory)); then
     echo
-    echo "=== 4. Memory over 100,000 ticks with their repaint"
+    echo "=== 5. Memory over 100,000 ticks with their repaint"
     "$build/bench/memory_bench" 2> >(quiet >&2)
 fi

@@ -6,6 +6,7 @@
 #include "channel_values.h"
 #include "classify_alignment.h"
 #include "gsv86_api.h"
+#include "info_label.h"
 #include "plot/plot_area.h"
 #include "plot/plot_grid.h"
 #include "plot/plot_items.h"
@@ -93,7 +94,6 @@ private:
     Settings settings_;
     Gsv86Api api_;
     std::vector<int> channels_; ///< CHANNELS in ascending order: value i of a frame belongs to channels_[i]
-    // Shape (digits as 0) of the last text each info label was sized for.
-    QString fitted_shapeA_;
-    QString fitted_shapeB_;
+    LabelHeights heightsA_;     ///< heights of info label A's texts, by shape
+    LabelHeights heightsB_;
 };

@@ -43,29 +43,40 @@ QString wrap_shape(const QString& text) {
     return shape;
 }
 
-void show_text(QLabel* info, const std::string& text_utf8, QString& fitted_shape) {
+void show_text(QLabel* info, const std::string& text_utf8, LabelHeights& heights) {
     const QString text = QString::fromStdString(text_utf8);
     if (info->text() == text)
         return;
     info->setText(text);
     // The label has a fixed size so that a new text doesn't relayout the window; only a change in the
     // number of wrapped lines (a long class name, say) resizes it. Laying the text out to learn its
-    // height costs as much as painting it, so that is done only for a text of a new shape (the width
-    // is fixed).
+    // height costs more than painting it, so heights are remembered per text shape (the width is
+    // fixed); live figures come in a few dozen shapes.
     QString shape = wrap_shape(text);
-    if (shape == fitted_shape)
+    if (shape == heights.last_shape)
         return;
-    // A label's height for its width never goes below its minimum height, which its fixed height is.
-    // A label grown for a long text has that minimum lifted first, or it would never shrink again;
-    // at its usual height it is left alone, since changing the minimum relayouts the window.
+    if (heights.width != info->width()) {
+        heights.by_shape.clear();
+        heights.width = info->width();
+    }
+    // QLabel's heightForWidth never reports less than the label's minimum height, which its fixed
+    // height is. A label grown for a long text has that minimum lifted first, or it would never shrink
+    // again; at its usual height it is left alone, since changing the minimum relayouts the window.
     const int fixed_height = info->height();
     const bool grown = fixed_height > info->property(USUAL_HEIGHT_PROPERTY).toInt();
     if (grown)
         info->setMinimumHeight(0);
-    const int height = info->heightForWidth(info->width());
+    auto found = heights.by_shape.constFind(shape);
+    if (found == heights.by_shape.constEnd()) {
+        constexpr qsizetype MAX_REMEMBERED = 1024;
+        if (heights.by_shape.size() >= MAX_REMEMBERED)
+            heights.by_shape.clear();
+        found = heights.by_shape.insert(shape, info->heightForWidth(info->width()));
+    }
+    const int height = *found;
     if (grown || (height > 0 && height != fixed_height))
         info->setFixedHeight(height > 0 ? height : fixed_height);
-    fitted_shape = std::move(shape);
+    heights.last_shape = std::move(shape);
 }
 
 BendingResult section_result(const SectionMap& section_map, const std::string& section,
@@ -126,8 +137,8 @@ void BendingView::run_tick() {
     // and the window repaints once per tick.
     show_point(pointA, _last_vecA, classA.color);
     show_point(pointB, _last_vecB, classB.color);
-    show_text(infoA, plane_text(classA.name, resA), fitted_shapeA_);
-    show_text(infoB, plane_text(classB.name, resB), fitted_shapeB_);
+    show_text(infoA, plane_text(classA.name, resA), heightsA_);
+    show_text(infoB, plane_text(classB.name, resB), heightsB_);
 
     if (auto_scale) {
         rA = larger_of(DECAY * rA, larger_of(HEADROOM * resA.eps_b_mag, rmin));

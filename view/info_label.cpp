@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPen>
 
 InfoLabel::InfoLabel(QWidget* parent) : QLabel(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -45,11 +46,28 @@ void InfoLabel::paintEvent(QPaintEvent* event) {
         // The window background and the parent's own painting, without its children (this label).
         under->render(&backdrop_, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
     }
-    if (!backdrop_.isNull()) {
+    {
         QPainter painter(this);
-        painter.drawPixmap(event->rect(), backdrop_, QRectF(event->rect()));
+        if (!backdrop_.isNull())
+            painter.drawPixmap(event->rect(), backdrop_, QRectF(event->rect()));
+        if (draws_like_qlabel()) {
+            // QLabel's own painting would lay the text out and shape it anew on every refresh.
+            painter.setPen(QPen(palette().brush(foregroundRole()), 1.0));
+            const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+            if (glyph_lines_.draw(painter, area, text(), font(), this))
+                return;
+        }
     }
     QLabel::paintEvent(event);
+}
+
+bool InfoLabel::draws_like_qlabel() const {
+    // The case in which QLabel draws its text with drawText(contentsRect less margin, left | top):
+    // plain text, no frame, no indent, enabled, left to right, no selection or links.
+    return isEnabled() && frameWidth() == 0 && indent() <= 0 && layoutDirection() == Qt::LeftToRight &&
+           alignment() == (Qt::AlignLeft | Qt::AlignTop) && textFormat() != Qt::RichText &&
+           textFormat() != Qt::MarkdownText && textInteractionFlags() == Qt::LinksAccessibleByMouse &&
+           !hasSelectedText() && buddy() == nullptr && pixmap().isNull() && movie() == nullptr;
 }
 
 void InfoLabel::resizeEvent(QResizeEvent* event) {

@@ -1,8 +1,20 @@
 #pragma once
 // The text box of a plane, which is rewritten on every refresh.
 
+#include "glyph_lines.h"
+
+#include <QHash>
 #include <QLabel>
 #include <QPixmap>
+#include <QString>
+
+/// Heights a fixed-width info label needs for its texts, remembered per text shape (the text with its
+/// digits made 0s, which wraps alike in a text font).
+struct LabelHeights {
+    int width = -1;     ///< label width, px, that the heights hold for
+    QString last_shape; ///< shape of the text the label was last sized for
+    QHash<QString, int> by_shape;
+};
 
 /// A QLabel that paints what lies beneath it itself, from a picture of its parent taken once per
 /// size and position. Labels are transparent, so a new text would otherwise make Qt repaint the
@@ -22,9 +34,12 @@ protected:
 
 private:
     void watch_parent();
+    /// Whether QLabel would draw the text plainly, as GlyphLines can.
+    [[nodiscard]] bool draws_like_qlabel() const;
 
     QPixmap backdrop_;           // the parent's pixels under this label; null when it must be taken again
     QWidget* watched_ = nullptr; // the parent whose events invalidate the backdrop
+    GlyphLines glyph_lines_;     // draws the text; checks itself against QLabel's drawing per font
 };
 
 /// Name of the property that holds a text box's usual height in pixels: that of the five lines of a

@@ -1,9 +1,11 @@
 #include "plot_area.h"
 
+#include "pixel_lines.h"
 #include "plot_defaults.h"
 
 #include <QEvent>
 #include <QGraphicsRectItem>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -85,6 +87,7 @@ PlotArea::PlotArea(const QString& title, QWidget* parent)
 void PlotArea::set_title(const QString& title) {
     title_ = title;
     title_text_ = QStaticText();
+    title_width_ = -1.0;
     update();
 }
 
@@ -258,8 +261,16 @@ void PlotArea::relayout() {
     Decoration now = decoration_now(area);
     if (now == decoration_)
         return;
+    const bool same_area = now.area == decoration_.area;
     decoration_ = std::move(now);
     canvas_->set_grid_frame({plot_to_scene_, x_ticks_, y_ticks_, grid_x_, grid_y_, grid_opacity_});
+    if (same_area) {
+        // Only ticks and labels moved: the strips left of and below the frame hold all of them, while
+        // the title and the frame stay as they are.
+        update(QRect(0, 0, area.left() - 1, height()));
+        update(QRect(0, area.bottom() + 2, width(), height() - area.bottom() - 2));
+        return;
+    }
     // The margins only: the canvas repaints its own area.
     update(QRegion(rect()).subtracted(QRegion(area)));
 }
@@ -276,7 +287,7 @@ PlotArea::Decoration PlotArea::decoration_now(const QRect& area) const {
     return d;
 }
 
-void PlotArea::paintEvent(QPaintEvent*) {
+void PlotArea::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect area = data_rect();
     const QColor fg = defaults().foreground;
@@ -294,26 +305,38 @@ void PlotArea::paintEvent(QPaintEvent*) {
     painter.setPen(fg);
     // Centred in the strip above the data area, as wide as the data area.
     const QFontMetricsF title_metrics(title_font);
-    const qreal title_width = title_metrics.horizontalAdvance(title_);
-    painter.drawStaticText(QPointF(area.left() + (area.width() - title_width) / 2.0,
-                                   (title_height() - title_metrics.height()) / 2.0),
-                           title_text_);
+    if (title_width_ < 0.0)
+        title_width_ = title_metrics.horizontalAdvance(title_);
+    const qreal title_width = title_width_;
+    const QPointF title_at(area.left() + (area.width() - title_width) / 2.0,
+                           (title_height() - title_metrics.height()) / 2.0);
+    // Skipped when only the tick strips are repainted; a few pixels around it for the glyphs' overhang.
+    const QRect title_box = QRectF(title_at, QSizeF(title_width, title_metrics.height()))
+                                .toAlignedRect()
+                                .adjusted(-PAD, -PAD, PAD, PAD);
+    if (event->region().intersects(title_box))
+        painter.drawStaticText(title_at, title_text_);
 
     painter.setFont(font());
     painter.setPen(QPen(fg, 1.0));
     // The frame just outside the data area, as four one-pixel strips: the same pixels as an outlined
     // rectangle, which the raster engine would stroke as a polygon at many times the cost.
     const QRect frame = area.adjusted(-1, -1, 1, 1);
-    painter.fillRect(QRect(frame.left(), frame.top(), frame.width(), 1), fg);
-    painter.fillRect(QRect(frame.left(), frame.bottom(), frame.width(), 1), fg);
-    painter.fillRect(QRect(frame.left(), frame.top(), 1, frame.height()), fg);
-    painter.fillRect(QRect(frame.right(), frame.top(), 1, frame.height()), fg);
+    // Strips outside the repainted region are skipped: the raster engine would clip them away only
+    // row by row.
+    for (const QRect& strip : {QRect(frame.left(), frame.top(), frame.width(), 1),
+                               QRect(frame.left(), frame.bottom(), frame.width(), 1),
+                               QRect(frame.left(), frame.top(), 1, frame.height()),
+                               QRect(frame.right(), frame.top(), 1, frame.height())}) {
+        if (event->region().intersects(strip))
+            painter.fillRect(strip, fg);
+    }
 
     for (std::size_t i = 0; i < x_ticks_.values.size() && i < x_label_texts_.size(); ++i) {
         const qreal x =
             area.left() + std::floor(plot_to_scene_.map(QPointF(x_ticks_.values[i], 0.0)).x()) + 0.5;
         const qreal y0 = area.bottom() + 1.5;
-        painter.drawLine(QPointF(x, y0), QPointF(x, y0 + TICK_LENGTH));
+        fill_vertical_line(painter, x, y0, y0 + TICK_LENGTH, fg);
         const qreal w = exact_label_width(x_ticks_.labels[static_cast<qsizetype>(i)]);
         painter.drawStaticText(QPointF(x - w / 2.0, y0 + TICK_LENGTH + LABEL_GAP), x_label_texts_[i]);
     }
@@ -321,7 +344,7 @@ void PlotArea::paintEvent(QPaintEvent*) {
         const qreal y =
             area.top() + std::floor(plot_to_scene_.map(QPointF(0.0, y_ticks_.values[i])).y()) + 0.5;
         const qreal x0 = area.left() - 1.5;
-        painter.drawLine(QPointF(x0 - TICK_LENGTH, y), QPointF(x0, y));
+        fill_horizontal_line(painter, y, x0 - TICK_LENGTH, x0, fg);
         // Right-aligned against the ticks, centred on the tick line.
         const qreal w = exact_label_width(y_ticks_.labels[static_cast<qsizetype>(i)]);
         painter.drawStaticText(QPointF(x0 - TICK_LENGTH - LABEL_GAP - w, y - line_height / 2.0),
@@ -336,6 +359,7 @@ void PlotArea::changeEvent(QEvent* event) {
         prepared_x_labels_.clear();
         prepared_y_labels_.clear();
         title_text_ = QStaticText();
+        title_width_ = -1.0;
         if (root_ != nullptr) // not while the constructor sets the tick font
             relayout();
     }

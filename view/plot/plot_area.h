@@ -112,6 +112,7 @@ private:
     // Laid-out texts of the margins, rebuilt only when their wording changes: shaping text anew on
     // every paint would cost more than the rest of the plot's painting.
     QStaticText title_text_;
+    qreal title_width_ = -1.0; // advance of the title in its font, px; negative until measured
     std::vector<QStaticText> x_label_texts_;
     std::vector<QStaticText> y_label_texts_;
     QStringList prepared_x_labels_;

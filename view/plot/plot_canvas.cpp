@@ -1,7 +1,9 @@
 #include "plot_canvas.h"
 
+#include "pixel_lines.h"
 #include "plot_defaults.h"
 
+#include <QImage>
 #include <QPainter>
 
 #include <cmath>
@@ -16,7 +18,9 @@ PlotCanvas::PlotCanvas(QGraphicsScene* scene, QWidget* parent) : QGraphicsView(s
     setInteractive(false); // no panning, zooming, selection or hover: the plot is a display
     setFocusPolicy(Qt::NoFocus);
     setContextMenuPolicy(Qt::NoContextMenu);
-    setCacheMode(QGraphicsView::CacheBackground);
+    // No background cache: under auto scale the grid moves on most refreshes, and the cache would then
+    // be drawn and copied out whole each time; without it only the exposed part is drawn.
+    setCacheMode(QGraphicsView::CacheNone);
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setRenderHint(QPainter::Antialiasing, defaults().antialiasing);
     setBackgroundBrush(defaults().background);
@@ -30,31 +34,53 @@ void PlotCanvas::set_grid_frame(GridFrame frame) {
     scene()->invalidate(sceneRect(), QGraphicsScene::BackgroundLayer);
 }
 
+QColor PlotCanvas::grid_over_background(const QColor& grid) {
+    const QColor background = defaults().background;
+    if (background.alpha() != 255)
+        return grid; // blended where it is drawn
+    if (grid != blended_for_.first || background != blended_for_.second) {
+        // Blended by the raster engine itself, so the colour is exactly the one it would draw.
+        QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+        pixel.fill(background);
+        QPainter(&pixel).fillRect(QRect(0, 0, 1, 1), grid);
+        blended_ = QColor::fromRgba(pixel.pixel(0, 0));
+        blended_for_ = {grid, background};
+    }
+    return blended_;
+}
+
 void PlotCanvas::drawBackground(QPainter* painter, const QRectF& rect) {
-    painter->fillRect(rect, defaults().background);
+    // Whole-pixel rectangles only: without antialiasing the raster engine fills them directly instead of
+    // rasterising their edges, with the same pixels.
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    draw_grid(*painter, rect);
+    painter->setRenderHint(QPainter::Antialiasing, antialiased);
+}
+
+void PlotCanvas::draw_grid(QPainter& painter, const QRectF& rect) {
+    painter.fillRect(rect, defaults().background);
     if (!(frame_.grid_x || frame_.grid_y) || frame_.grid_opacity <= 0.0)
         return;
     const QRectF area = sceneRect();
     QColor color = defaults().foreground;
     color.setAlphaF(static_cast<float>(std::min(frame_.grid_opacity, 1.0)));
-    QPen pen(color, 1.0);
-    pen.setCosmetic(true);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, false); // one sharp pixel per grid line
-    painter->setPen(pen);
+    // One sharp pixel per grid line, filled rather than stroked (see pixel_lines.h). Nothing lies under
+    // the vertical lines but the opaque background, so they are filled with the colour that blending
+    // would give there: blending a column pixel by pixel costs many times an opaque fill.
+    const QColor vertical = grid_over_background(color);
     if (frame_.grid_x) {
         for (const double v : frame_.x_ticks.values) {
             const qreal x = std::floor(frame_.plot_to_scene.map(QPointF(v, 0.0)).x()) + 0.5;
-            painter->drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+            fill_vertical_line(painter, x, area.top(), area.bottom(), vertical);
         }
     }
     if (frame_.grid_y) {
         for (const double v : frame_.y_ticks.values) {
             const qreal y = std::floor(frame_.plot_to_scene.map(QPointF(0.0, v)).y()) + 0.5;
-            painter->drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+            fill_horizontal_line(painter, y, area.left(), area.right(), color);
         }
     }
-    painter->restore();
 }
 
 } // namespace plot

@@ -8,6 +8,8 @@
 #include <QGraphicsView>
 #include <QTransform>
 
+#include <utility>
+
 namespace plot {
 
 /// What the background shows: the grid at the current ticks.
@@ -24,14 +26,20 @@ class PlotCanvas final : public QGraphicsView {
 public:
     explicit PlotCanvas(QGraphicsScene* scene, QWidget* parent = nullptr);
 
-    /// New grid; the cached background is redrawn once, on the next paint.
+    /// New grid; the background is redrawn with the scene's next repaint.
     void set_grid_frame(GridFrame frame);
 
 protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
 
 private:
+    void draw_grid(QPainter& painter, const QRectF& rect);
+    /// The opaque colour that the grid colour blended over the background gives.
+    [[nodiscard]] QColor grid_over_background(const QColor& grid);
+
     GridFrame frame_;
+    std::pair<QColor, QColor> blended_for_; // grid and background colour that blended_ was made for
+    QColor blended_;
 };
 
 } // namespace plot

@@ -1,5 +1,7 @@
 #include "plot_items.h"
 
+#include "pixel_lines.h"
+
 #include <QGraphicsScene>
 #include <QPainter>
 
@@ -65,18 +67,27 @@ void InfiniteLine::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
     const QLineF line = visible_line();
     if (line.isNull())
         return;
-    // Drawn in device pixels at a pixel centre, so a 1 px line stays one sharp pixel wide.
+    // Drawn in device pixels at a pixel centre, so a 1 px line stays one sharp pixel wide; a 1 px line
+    // is filled rather than stroked (see pixel_lines.h).
     const QLineF device = painter->worldTransform().map(line);
     painter->save();
     painter->resetTransform();
     painter->setRenderHint(QPainter::Antialiasing, false);
+    const bool thin = (pen_.widthF() == 1.0 || pen_.widthF() == 0.0) && pen_.style() == Qt::SolidLine &&
+                      pen_.brush().style() == Qt::SolidPattern;
     painter->setPen(pen_);
     if (orientation_ == Qt::Vertical) {
         const qreal x = std::floor(device.x1()) + 0.5;
-        painter->drawLine(QPointF(x, device.y1()), QPointF(x, device.y2()));
+        if (thin)
+            fill_vertical_line(*painter, x, device.y1(), device.y2(), pen_.color());
+        else
+            painter->drawLine(QPointF(x, device.y1()), QPointF(x, device.y2()));
     } else {
         const qreal y = std::floor(device.y1()) + 0.5;
-        painter->drawLine(QPointF(device.x1(), y), QPointF(device.x2(), y));
+        if (thin)
+            fill_horizontal_line(*painter, y, device.x1(), device.x2(), pen_.color());
+        else
+            painter->drawLine(QPointF(device.x1(), y), QPointF(device.x2(), y));
     }
     painter->restore();
 }
