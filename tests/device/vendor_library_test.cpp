@@ -80,7 +80,9 @@ TEST(VendorLibrary, FileThatIsNoLibraryFailsWithPathAndReason) {
 TEST(VendorLibrary, MissingEntryPointIsNamed) {
     const std::string message =
         load_error(kIncompleteLibrary.parent_path(), kIncompleteLibrary.filename().string());
-    EXPECT_EQ(message, "The amplifier library " + kIncompleteLibrary.string() +
+    // Named as loaded: absolute (on Windows with its drive) and normalised.
+    const std::u8string path = fs::absolute(kIncompleteLibrary).lexically_normal().u8string();
+    EXPECT_EQ(message, "The amplifier library " + std::string(path.begin(), path.end()) +
                            " lacks the entry point GSV86clearDLLbuffer");
 }
 

@@ -51,6 +51,7 @@ struct Tally {
 };
 
 TEST(InterruptSweep, EveryInterruptEndsTheProgramInADocumentedWay) {
+    SKIP_WITHOUT_INTERRUPTS();
     const int runs = env_int("INTERRUPT_SWEEP_RUNS", 30);
     const unsigned seed =
         static_cast<unsigned>(env_int("INTERRUPT_SWEEP_SEED", static_cast<int>(std::random_device{}())));

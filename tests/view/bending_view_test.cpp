@@ -1,12 +1,49 @@
 #include "view_fixture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGroupBox>
-#include <QTest>
+#include <QKeyEvent>
+#include <QTimer>
 
 #include <algorithm>
 
+// Qt Gui's entry into its shortcut map for a key press, the one a window-system key event passes
+// through before the key reaches the focus widget (QtTest drives widgets through it too).
+Q_DECL_IMPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
+                                                Qt::KeyboardModifiers mods, const QString& text, bool autorep,
+                                                ushort count);
+
 namespace {
+
+// Runs the event loop until `done` holds or `timeout_ms` has passed; returns `done()`.
+template <typename Condition> bool run_events_until(Condition done, int timeout_ms = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeout_ms) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done();
+}
+
+// Presses and releases each key of `keys` on `widget` as the window system would deliver it:
+// first to the shortcut map, then, when no shortcut took it, to the widget.
+void press_key_sequence(QWidget* widget, const QKeySequence& keys) {
+    for (int i = 0; i < keys.count(); ++i) {
+        const QKeyCombination combination = keys[i];
+        const int key = combination.key();
+        const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+        if (!qt_sendShortcutOverrideEvent(widget, 0, key, modifiers, QString(), false, 1)) {
+            QKeyEvent press(QEvent::KeyPress, key, modifiers);
+            QApplication::sendEvent(widget, &press);
+        }
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+        QApplication::sendEvent(widget, &release);
+    }
+}
 
 using ConstructionTest = ViewTest;
 
@@ -157,9 +194,10 @@ class ClosingTest : public ViewTest, public ::testing::WithParamInterface<QKeySe
 TEST_P(ClosingTest, KeyClosesTheWindowAndReleasesTheAmplifier) {
     BendingView& v = make_view();
     v.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    v.activateWindow();
+    ASSERT_TRUE(run_events_until([&v] { return v.isActiveWindow(); }));
     testing::internal::CaptureStdout();
-    QTest::keySequence(&v, GetParam());
+    press_key_sequence(&v, GetParam());
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(v.isVisible());
     EXPECT_EQ(script().release_calls, 1);
