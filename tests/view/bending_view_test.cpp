@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -195,7 +196,8 @@ TEST_P(ClosingTest, KeyClosesTheWindowAndReleasesTheAmplifier) {
     BendingView& v = make_view();
     v.show();
     v.activateWindow();
-    ASSERT_TRUE(run_events_until([&v] { return v.isActiveWindow(); }));
+    ASSERT_TRUE(run_events_until(
+        [&v] { return v.isActiveWindow() && QGuiApplication::focusWindow() == v.windowHandle(); }));
     testing::internal::CaptureStdout();
     press_key_sequence(&v, GetParam());
     const std::string out = testing::internal::GetCapturedStdout();
