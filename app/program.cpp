@@ -21,13 +21,6 @@ namespace {
 constexpr int HEARTBEAT_MS = 200;
 constexpr int WINDOW_WIDTH = 960;
 constexpr int WINDOW_HEIGHT = 520;
-
-// The program's own file name, as it was started.
-std::filesystem::path program_file_name(int argc, char** argv) {
-    if (argc > 0 && argv[0] != nullptr && *argv[0] != '\0')
-        return std::filesystem::path(argv[0]).filename();
-    return "alignment_view";
-}
 } // namespace
 
 int run_program(int argc, char** argv, const std::function<void(BendingView&)>& on_window_shown) {
@@ -40,8 +33,9 @@ int run_program(int argc, char** argv, const std::function<void(BendingView&)>& 
     const ConfigValue document = load_config_or_exit(dirs);
     try {
         const Settings settings = settings_from_config(document);
-        const auto library = VendorLibrary::load(dirs.resource_dir, settings.DLL_NAME,
-                                                 dirs.resource_dir / program_file_name(argc, argv));
+        const auto library =
+            VendorLibrary::load(dirs.resource_dir, settings.DLL_NAME,
+                                dirs.resource_dir / program_file_name(argc > 0 ? argv[0] : nullptr));
         const Gsv86Api& api = library->api();
         // The amplifier runs before any GUI object exists.
         init_device(api, settings.COM_PORT, settings.SAMPLE_FREQUENCY, std::cout);

@@ -44,11 +44,23 @@ namespace {
 #endif
 }
 
+// Whether argument zero names the program's file. On Windows it never does well enough: it is in the
+// ANSI code page, which can't hold every letter of a folder name ("C:\Prüfstand" on a system set to
+// another language), so the system's wide record of the running executable is used there.
+[[nodiscard]] bool usable_argv0(const char* argv0) {
+#ifdef _WIN32
+    (void)argv0;
+    return false;
+#else
+    return argv0 != nullptr && *argv0 != '\0' && fs::path(argv0).has_parent_path();
+#endif
+}
+
 } // namespace
 
 BaseDirs get_base_dirs(const char* argv0) {
     fs::path program;
-    if (argv0 != nullptr && *argv0 != '\0' && fs::path(argv0).has_parent_path()) {
+    if (usable_argv0(argv0)) {
         program = resolved(fs::path(argv0));
     } else {
         program = running_executable();
@@ -60,4 +72,21 @@ BaseDirs get_base_dirs(const char* argv0) {
     fs::path executable_dir = program.empty() ? fs::current_path(ec) : program.parent_path();
     fs::path resource_dir = executable_dir / "resources";
     return BaseDirs{std::move(executable_dir), std::move(resource_dir)};
+}
+
+fs::path program_file_name(const char* argv0) {
+    if (usable_argv0(argv0)) {
+        return fs::path(argv0).filename();
+    }
+#ifdef _WIN32
+    const fs::path program = running_executable();
+    if (!program.empty()) {
+        return program.filename();
+    }
+#else
+    if (argv0 != nullptr && *argv0 != '\0') {
+        return fs::path(argv0).filename();
+    }
+#endif
+    return "alignment_view";
 }

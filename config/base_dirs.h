@@ -10,5 +10,10 @@ struct BaseDirs {
 
 /// The directories of the program started as `argv0` (element zero of the argument vector). When
 /// argv0 is null, empty or a bare name found through PATH, the platform's own record of the running
-/// executable is used instead, since the working directory says nothing about where it lies.
+/// executable is used instead, since the working directory says nothing about where it lies. On
+/// Windows that record (the wide module file name) is always used: argv0 is in the ANSI code page.
 [[nodiscard]] BaseDirs get_base_dirs(const char* argv0);
+
+/// The program's own file name as started (`argv0`'s last part; on Windows the module's file name),
+/// "alignment_view" when there is none.
+[[nodiscard]] std::filesystem::path program_file_name(const char* argv0);

@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QString>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <system_error>
 #include <utility>
 
@@ -28,17 +32,32 @@ std::string printable(const std::string& name) {
     return text;
 }
 
-QString to_qstring(const std::filesystem::path& p) {
 #ifdef _WIN32
-    return QString::fromStdWString(p.wstring());
-#else
-    return QFile::decodeName(p.c_str());
-#endif
+// The system's text for a Windows error code, as UTF-8 without the trailing line break.
+std::string system_error_text(DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    QString message = length > 0 ? QString::fromWCharArray(text, static_cast<int>(length)).trimmed()
+                                 : QString("error %1").arg(code);
+    LocalFree(text);
+    return message.toStdString();
 }
+#else
+QString to_qstring(const std::filesystem::path& p) {
+    return QFile::decodeName(p.c_str());
+}
+#endif
 
 template <typename Fn>
-void resolve(QLibrary& library, const std::filesystem::path& path, const char* name, Fn*& slot) {
+void resolve(VendorLibrary::Handle& library, const std::filesystem::path& path, const char* name, Fn*& slot) {
+#ifdef _WIN32
+    // FARPROC through the generic function pointer type, which converts to any other without warning.
+    const auto fn = reinterpret_cast<void (*)()>(GetProcAddress(static_cast<HMODULE>(library), name));
+#else
     const QFunctionPointer fn = library.resolve(name);
+#endif
     if (fn == nullptr)
         throw VendorLibraryError(
             fmt::format("The amplifier library {} lacks the entry point {}", display(path), name));
@@ -55,8 +74,12 @@ bool is_bare_file_name(const std::string& name) {
     return name.find_first_of(std::string_view("/\\:\0", 4)) == std::string::npos;
 }
 
+#ifdef _WIN32
+VendorLibrary::VendorLibrary(std::filesystem::path path) : path_(std::move(path)) {}
+#else
 VendorLibrary::VendorLibrary(std::filesystem::path path)
     : path_(std::move(path)), library_(to_qstring(path_)) {}
+#endif
 
 std::unique_ptr<VendorLibrary> VendorLibrary::load(const std::filesystem::path& resource_dir,
                                                    const std::string& dll_name,
@@ -80,9 +103,22 @@ std::unique_ptr<VendorLibrary> VendorLibrary::load(const std::filesystem::path& 
             fmt::format("Could not load the amplifier library {}: not a regular file", display(path)));
 
     std::unique_ptr<VendorLibrary> lib(new VendorLibrary(path));
+#ifdef _WIN32
+    // By its wide path, with the library's own folder searched for the DLLs it needs in turn (then the
+    // program's folder and the system's), never the working directory. No error box from the system.
+    const UINT previous_mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    lib->library_ = LoadLibraryExW(path.c_str(), nullptr,
+                                   LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+    const DWORD load_error = GetLastError();
+    SetErrorMode(previous_mode);
+    if (lib->library_ == nullptr)
+        throw VendorLibraryError(fmt::format("Could not load the amplifier library {}: {}", display(path),
+                                             system_error_text(load_error)));
+#else
     if (!lib->library_.load())
         throw VendorLibraryError(fmt::format("Could not load the amplifier library {}: {}", display(path),
                                              lib->library_.errorString().toStdString()));
+#endif
 
     Gsv86Api& api = lib->api_;
     resolve(lib->library_, path, "GSV86actExt", api.GSV86actExt);

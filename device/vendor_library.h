@@ -22,8 +22,10 @@ public:
 class VendorLibrary {
 public:
     /// Loads `dll_name` from `resource_dir` by its absolute path (never through a search path) and
-    /// resolves the entry points by name. `main_file` (resource directory joined with the program's
-    /// own file name) names the place in the "not found" message. Throws VendorLibraryError.
+    /// resolves the entry points by name. On Windows the library's own folder is searched for the
+    /// DLLs it depends on, the working directory is not. `main_file` (resource directory joined with
+    /// the program's own file name) names the place in the "not found" message. Throws
+    /// VendorLibraryError.
     [[nodiscard]] static std::unique_ptr<VendorLibrary> load(const std::filesystem::path& resource_dir,
                                                              const std::string& dll_name,
                                                              const std::filesystem::path& main_file);
@@ -37,11 +39,17 @@ public:
     VendorLibrary(const VendorLibrary&) = delete;
     VendorLibrary& operator=(const VendorLibrary&) = delete;
 
+#ifdef _WIN32
+    using Handle = void*; // the HMODULE; never freed
+#else
+    using Handle = QLibrary; // destroying a QLibrary leaves the library loaded
+#endif
+
 private:
     explicit VendorLibrary(std::filesystem::path path);
 
     std::filesystem::path path_;
-    QLibrary library_; // destroying a QLibrary leaves the library loaded
+    Handle library_{};
     Gsv86Api api_;
 };
 

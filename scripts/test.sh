@@ -2,7 +2,7 @@
 # Sets everything up, builds and runs the tests twice: as shipped, and under
 # AddressSanitizer with UndefinedBehaviorSanitizer (halting on the first error).
 # Then, where clang and its fuzzer runtime can be had, a short fuzzing run of the configuration path
-# in build-fuzz (skipped with a note otherwise).
+# in build-fuzz (skipped with a note otherwise). Last the Windows stage (scripts/windows-test.sh).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
@@ -26,3 +26,7 @@ if command -v clang >/dev/null && command -v clang++ >/dev/null &&
 else
     echo "Note: clang with its fuzzer runtime is not available; the fuzzing run is skipped."
 fi
+
+# Windows: the cross build, its whole suite under Wine, and the package in a fresh Wine prefix; skipped
+# with a note where no MinGW-w64 prefix can be had.
+"$root/scripts/windows-test.sh"

@@ -18,6 +18,27 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const fs::path BUILT_PROGRAM{ALIGNMENT_VIEW_EXE};
+const fs::path SIM_LIBRARY{SIM_LIBRARY_FILE};
+const fs::path SIM_CONFIG{SIM_CONFIG_FILE}; // the built configuration that names the simulated library
+
+std::string text_of(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string utf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+// `text` with the whole line that starts with `key` (after blanks) replaced by `line`.
+std::string with_line(std::string text, const std::string& key, const std::string& line) {
+    const std::size_t at = text.find(key);
+    if (at == std::string::npos)
+        return text;
+    const std::size_t begin = text.rfind('\n', at) + 1;
+    return text.replace(begin, text.find('\n', at) - begin, line);
+}
 
 class ProgramProcess : public testing::Test {
 protected:
@@ -34,6 +55,7 @@ protected:
 };
 
 TEST_F(ProgramProcess, InterruptAfterAGoodStartShutsDownCleanly) {
+    SKIP_WITHOUT_INTERRUPTS();
     ProgramRun run(BUILT_PROGRAM, dir_.path());
     ASSERT_TRUE(run.wait_for_output("Transmission started.\n", 15s)) << run.output_so_far();
     ASSERT_TRUE(run.wait_for_interrupt_handler(15s));
@@ -54,18 +76,61 @@ TEST_F(ProgramProcess, MissingAmplifierLibraryEndsStartUp) {
     const fs::path root = dir_.path() / "bin";
     fs::create_directories(root / "resources");
     fs::copy_file(BUILT_PROGRAM, root / BUILT_PROGRAM.filename());
-    std::ifstream default_config(BUILT_PROGRAM.parent_path() / "resources" / "alignment_config.yaml");
-    std::string text((std::istreambuf_iterator<char>(default_config)), std::istreambuf_iterator<char>());
-    const std::string dll_line = "dll_name: libMEGSV86sim.so";
-    ASSERT_NE(text.find(dll_line), std::string::npos);
-    text.replace(text.find(dll_line), dll_line.size(), "dll_name: absent.so");
-    dir_.write("bin/alignment_config.yaml", text);
+    dir_.write("bin/alignment_config.yaml",
+               with_line(text_of(SIM_CONFIG), "dll_name:", "  dll_name: absent.so"));
 
     ProgramRun run(root / BUILT_PROGRAM.filename(), dir_.path());
     const ProgramEnd end = finish(run);
     EXPECT_EQ(end.exit_status, 1);
     EXPECT_EQ(end.out, "");
     EXPECT_EQ(end.err,
-              "'absent.so' was not found in " + (root / "resources" / "alignment_view").string() + "\n");
+              "'absent.so' was not found in " + utf8(root / "resources" / BUILT_PROGRAM.filename()) + "\n");
+}
+
+// A program folder whose name has letters beyond ASCII, one of them outside every Western code page
+// (Windows gives argument zero in the ANSI code page, which can't hold it): the configuration beside
+// the program and the library in its resources are found, and texts with such letters or the en dash
+// reach the console as UTF-8.
+class ProgramFolder : public ProgramProcess {
+protected:
+    void SetUp() override {
+        fs::create_directories(folder / "resources");
+        fs::copy_file(BUILT_PROGRAM, program);
+        fs::copy_file(SIM_LIBRARY, folder / "resources" / SIM_LIBRARY.filename());
+    }
+    void configure(const std::string& key, const std::string& line) const {
+        std::ofstream(folder / "alignment_config.yaml", std::ios::binary)
+            << with_line(text_of(SIM_CONFIG), key, line);
+    }
+
+    const fs::path folder = dir_.path() / u8"Prüfstand" / u8"Ausrichtung Ω";
+    const fs::path program = folder / BUILT_PROGRAM.filename();
+};
+
+TEST_F(ProgramFolder, FindsItsConfigurationAndLibraryAndPrintsTheFrequencyNoteInUtf8) {
+    configure("sample_frequency:", "  sample_frequency: 5000");
+    ProgramRun run(program, dir_.path());
+    ASSERT_TRUE(run.wait_for_output("Transmission started.\n", 30s)) << run.output_so_far();
+    EXPECT_EQ(run.output_so_far(), "Connecting to MEGSV86 on COM3 ...\n"
+                                   "Allowed data rate range according to device: 1.000 .. 4800.000 Hz\n"
+                                   "Requested frequency 5000.0 Hz invalid \xE2\x80\x93 use instead 4800 Hz.\n"
+                                   "Actual device frequency: 4800 Hz\n"
+                                   "Transmission started.\n");
+    if (!ProgramRun::can_interrupt())
+        return; // the run is ended by force; a clean end is shown where interrupts reach
+    ASSERT_TRUE(run.wait_for_interrupt_handler(15s));
+    run.send(SIGINT);
+    const ProgramEnd end = finish(run);
+    EXPECT_EQ(end.exit_status, 0);
+    EXPECT_NE(end.out.find("Cleaned up. Done.\nCleaned up. Done.\n"), std::string::npos) << end.out;
+}
+
+TEST_F(ProgramFolder, NamesItselfInUtf8WhenTheLibraryIsMissing) {
+    configure("dll_name:", "  dll_name: absent.dll");
+    ProgramRun run(program, dir_.path());
+    const ProgramEnd end = finish(run);
+    EXPECT_EQ(end.exit_status, 1);
+    EXPECT_EQ(end.err, "'absent.dll' was not found in " +
+                           utf8(folder / "resources" / BUILT_PROGRAM.filename()) + "\n");
 }
 } // namespace

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # The program in a real X window (Xvfb) on the simulated amplifier: the given key closes the window,
 # the program ends with status 0 and prints the two shutdown lines.
-# Usage: real_window_test.sh <alignment_view> <key, as xdotool names it>
+# Usage: real_window_test.sh <alignment_view> <key, as xdotool names it> [launcher]
+# The launcher, when given, starts the program (the Windows build: the Wine wrapper).
 set -uo pipefail
 program=$1
 key=$2
+launcher=${3:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
-program=$1; key=$2; work=$3
+program=$1; key=$2; work=$3; launcher=$4
 unset QT_QPA_PLATFORM
-"$program" >"$work/out" 2>"$work/err" &
+$launcher "$program" >"$work/out" 2>"$work/err" &
 pid=$!
 # The window is found by its title once it is mapped; give a slow (sanitized) start its time.
 if ! window=$(timeout 30 xdotool search --sync --onlyvisible --name "Bending vectors" | head -n 1) || [ -z "$window" ]; then
@@ -32,12 +34,14 @@ echo "exit status $?"
 SESSION
 chmod +x "$work/session.sh"
 
-result=$(xvfb-run -a -s "-screen 0 1400x700x24" "$work/session.sh" "$program" "$key" "$work")
+result=$(xvfb-run -a -s "-screen 0 1400x700x24" "$work/session.sh" "$program" "$key" "$work" "$launcher")
 echo "$result"
 echo "--- standard output"; cat "$work/out"
 echo "--- standard error"; cat "$work/err"
 
 [ "$result" = "exit status 0" ] || exit 1
+# Windows ends its lines with CR LF.
+sed -i 's/\r$//' "$work/out"
 shutdown_lines=$(grep -c '^Cleaned up\. Done\.$' "$work/out")
 [ "$shutdown_lines" -eq 2 ] || { echo "expected two shutdown lines, got $shutdown_lines"; exit 1; }
 tail -n 2 "$work/out" | grep -qv 'Cleaned up' && { echo "the shutdown lines are not last"; exit 1; }

@@ -7,7 +7,9 @@
 
 #include <string>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -56,6 +58,9 @@ TEST_F(Loader, DirectoryInPlaceOfTheExternalFileIsChosenAndFails) {
 }
 
 TEST_F(Loader, UnreadableFileNamesTheReason) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX permission bits: Windows has no file that its owner can't open this way";
+#else
     if (::geteuid() == 0) {
         GTEST_SKIP() << "root reads every file";
     }
@@ -63,6 +68,7 @@ TEST_F(Loader, UnreadableFileNamesTheReason) {
     fs::permissions(external, fs::perms::none);
     EXPECT_EQ(load_error(), "Failed to load configuration file:\n" + external +
                                 "\n\nError:\ncannot open the file: Permission denied\n");
+#endif
 }
 
 TEST_F(Loader, EmptyFileIsAnEmptyMapping) {
@@ -79,12 +85,19 @@ TEST_F(Loader, UnknownTagFailsTheLoad) {
 }
 
 TEST_F(Loader, DanglingLinkCountsAsNoFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows that a test run doesn't have";
+#endif
     dir.write("resources/alignment_config.yaml", "source: internal\n");
     fs::create_symlink(dir.path() / "nowhere.yaml", external);
     EXPECT_EQ(load_config(dirs).find("source")->as_text(), "internal");
 }
 
 TEST(BaseDirsTest, ProgramPathIsMadeAbsoluteWithLinksResolved) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows takes the program's path from the module, never from argument zero "
+                    "(BaseDirsOnWindows tests that)";
+#endif
     TempDir dir;
     dir.write("real/prog", "");
     fs::create_directory_symlink(dir.path() / "real", dir.path() / "link");
@@ -97,6 +110,9 @@ TEST(BaseDirsTest, ProgramPathIsMadeAbsoluteWithLinksResolved) {
 }
 
 TEST(BaseDirsTest, BareOrMissingNameUsesTheRunningExecutable) {
+#ifdef _WIN32
+    GTEST_SKIP() << "reads /proc/self/exe; BaseDirsOnWindows tests the module's own path";
+#endif
     const fs::path running = fs::canonical("/proc/self/exe").parent_path();
     for (const char* argv0 : {static_cast<const char*>(nullptr), "", "config_tests"}) {
         EXPECT_EQ(get_base_dirs(argv0).executable_dir, running) << (argv0 ? argv0 : "(null)");

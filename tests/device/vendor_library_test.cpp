@@ -77,7 +77,9 @@ TEST(VendorLibrary, FileThatIsNoLibraryFailsWithPathAndReason) {
 TEST(VendorLibrary, MissingEntryPointIsNamed) {
     const std::string message =
         load_error(INCOMPLETE_LIBRARY.parent_path(), INCOMPLETE_LIBRARY.filename().string());
-    EXPECT_EQ(message, "The amplifier library " + INCOMPLETE_LIBRARY.string() +
+    // Named as loaded: absolute (on Windows with its drive) and normalised.
+    const std::u8string path = fs::absolute(INCOMPLETE_LIBRARY).lexically_normal().u8string();
+    EXPECT_EQ(message, "The amplifier library " + std::string(path.begin(), path.end()) +
                            " lacks the entry point GSV86clearDLLbuffer");
 }
 

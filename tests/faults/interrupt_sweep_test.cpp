@@ -65,10 +65,15 @@ struct Tally {
 };
 
 TEST(InterruptSweep, EveryInterruptEndsTheProgramInADocumentedWay) {
+    SKIP_WITHOUT_INTERRUPTS();
     const int runs = env_int("INTERRUPT_SWEEP_RUNS", 30);
     const unsigned seed = sweep_seed();
     std::cout << "interrupt sweep: " << runs << " runs, INTERRUPT_SWEEP_SEED=" << seed << '\n';
     SCOPED_TRACE("INTERRUPT_SWEEP_SEED=" + std::to_string(seed)); // in every failure, to repeat the sweep
+#ifdef _WIN32
+    std::cout << "interrupts before the handler exists are left out here: under Wine the system's default "
+                 "handling of such a Ctrl+C can hang the process\n";
+#endif
     std::mt19937 random(seed);
 
     // The time from process start until the handler is installed, measured once, sets the span over
@@ -89,7 +94,13 @@ TEST(InterruptSweep, EveryInterruptEndsTheProgramInADocumentedWay) {
     std::map<Moment, Tally> tally;
     for (int i = 0; i < runs; ++i) {
         TempDir dir;
+#ifdef _WIN32
+        // No interrupt before the handler exists: under Wine the system's default handling of such a
+        // Ctrl+C (the program has no part in it yet) can leave the process hanging instead of ending it.
+        const int kind = 1 + static_cast<int>(random() % 3);
+#else
         const int kind = static_cast<int>(random() % 4);
+#endif
         std::map<std::string, std::string> env;
         if (kind == 3) {
             // The first tick fails, so the error box is open from then on.

@@ -126,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 class IgnoredFault : public ProgramFault {};
 
 TEST_P(IgnoredFault, ProgramGoesOnAndShutsDownCleanly) {
+    SKIP_WITHOUT_INTERRUPTS();
     ProgramRun run = start(GetParam().directives);
     const ProgramEnd end = interrupt_running(run);
     EXPECT_TRUE(end.exited) << "killed by signal " << end.signal;
@@ -162,6 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ReleaseFault : public ProgramFault {};
 
 TEST_P(ReleaseFault, IsNotedAndTheExitStaysClean) {
+    SKIP_WITHOUT_INTERRUPTS();
     ProgramRun run = start(GetParam().directives);
     const ProgramEnd end = interrupt_running(run);
     EXPECT_TRUE(end.exited) << "killed by signal " << end.signal;
@@ -193,6 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A read failure in the refresh tick opens the error box (modal, invisible headless); the program
 // must still answer an interrupt with its normal shutdown instead of waiting for the box.
 TEST_F(ProgramFault, InterruptWhileTheUpdateErrorBoxIsOpenShutsDownCleanly) {
+    SKIP_WITHOUT_INTERRUPTS();
     ProgramRun run = start("read -1 0\n");
     const ProgramEnd end = interrupt_running(run, 1000ms);
     EXPECT_TRUE(end.exited) << "killed by signal " << end.signal;

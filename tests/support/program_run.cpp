@@ -90,6 +90,10 @@ ProgramRun::ProgramRun(const fs::path& program, const fs::path& dir,
         throw std::runtime_error("cannot start " + program_path + ": " + std::strerror(rc));
 }
 
+bool ProgramRun::can_interrupt() {
+    return true;
+}
+
 ProgramRun::~ProgramRun() {
     if (!reaped_ && pid_ > 0) {
         ::kill(pid_, SIGKILL);

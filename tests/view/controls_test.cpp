@@ -67,6 +67,9 @@ TEST_F(ControlsTest, SavePngWritesTheWholeWindowIntoTheWorkingDirectory) {
 }
 
 TEST_F(ControlsTest, SavePngIntoADirectoryThatCannotTakeFilesWarns) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows can't remove a working directory, the way used here to refuse every file";
+#endif
     // Removed after entering it: no file can be created there, not even by root.
     const QString doomed = QDir(work.path()).filePath("gone");
     ASSERT_TRUE(QDir().mkdir(doomed));

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the Windows program (cross build, scripts/windows-setup.sh) and writes
+# dist/alignment_view-win64.zip: alignment_view.exe with every DLL it needs (Qt, its platform and
+# style plugins, the compiler runtime), resources/ with the default configuration (naming the
+# vendor's MEGSV86x64.dll) and the simulated amplifier library, a ready configuration for the
+# simulated amplifier, and README.txt. No arguments.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/windows-setup.sh" alignment_view megsv86_sim
+prefix=$("$root/scripts/windows-prefix-cache.sh")
+build="$root/build-win"
+name=alignment_view-win64
+stage="$build/package/$name"
+zip_file="$root/dist/$name.zip"
+cxx=x86_64-w64-mingw32-g++-posix
+objdump=x86_64-w64-mingw32-objdump
+
+rm -rf "$stage"
+mkdir -p "$stage/resources" "$stage/platforms" "$stage/styles" "$stage/simulated amplifier"
+cp "$build/bin/alignment_view.exe" "$stage/"
+cp "$prefix"/bin/Qt6Core.dll "$prefix"/bin/Qt6Gui.dll "$prefix"/bin/Qt6Widgets.dll "$stage/"
+cp "$prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
+cp "$prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+    cp "$(realpath "$($cxx -print-file-name=$dll)")" "$stage/"
+done
+cp "$build/bin/resources/alignment_config.yaml" "$build/bin/resources/MEGSV86sim.dll" "$stage/resources/"
+cp "$build/resources/simulated/alignment_config.yaml" "$stage/simulated amplifier/"
+sed 's/$/\r/' "$root/resources/windows/README.txt" >"$stage/README.txt"
+
+# Debug symbols stay in the build (the runtime DLLs ship with them from Debian).
+find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
+
+grep -q '^  dll_name: MEGSV86x64.dll ' "$stage/resources/alignment_config.yaml"
+grep -q '^  dll_name: MEGSV86sim.dll ' "$stage/simulated amplifier/alignment_config.yaml"
+
+# Every DLL that a file of the package imports and that the build took from the toolchain or the
+# prefix (not from Windows itself) must be in the package beside the program.
+toolchain_dirs=("$prefix/bin" "$(dirname "$(realpath "$($cxx -print-file-name=libstdc++-6.dll)")")"
+                "$(dirname "$(realpath "$($cxx -print-file-name=libwinpthread-1.dll)")")")
+missing=0
+while IFS= read -r -d '' file; do
+    for dll in $($objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
+        for dir in "${toolchain_dirs[@]}"; do
+            if [ -e "$dir/$dll" ] && [ ! -e "$stage/$dll" ]; then
+                echo "missing from the package: $dll (needed by ${file#"$stage/"})" >&2
+                missing=1
+            fi
+        done
+    done
+done < <(find "$stage" \( -name '*.exe' -o -name '*.dll' \) -print0)
+[ "$missing" = 0 ]
+
+mkdir -p "$root/dist"
+rm -f "$zip_file"
+(cd "$build/package" && zip -q -r -X "$zip_file" "$name")
+echo "Wrote $zip_file ($(du -h "$zip_file" | cut -f1))"

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Builds the MinGW-w64 prefix for the Windows build from Debian 12's own source packages, for anyone
+# without the ready archive (../shared/windows/mingw-prefix.tar.xz). The archive was made by this
+# same recipe. About an hour on 2 cores, nearly all of it Qt. Needs root or sudo for apt-get.
+#
+#   Qt 6.4.2 (Core, Gui, Widgets; windows, offscreen and minimal platform plugins; Fusion, Windows and
+#   WindowsVista styles), shared; yaml-cpp 0.7, fmt 9.1 and GoogleTest 1.12, static.
+#
+# Usage: scripts/windows-prefix.sh [ARCHIVE.tar.xz]
+# The prefix lands in build-win-prefix/built/mingw-prefix, where scripts/windows-prefix-cache.sh
+# finds it when there is no archive; with ARCHIVE it is also packed into that file.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+prefix="$root/build-win-prefix/built/mingw-prefix"
+work="$root/build-win-prefix/work"
+archive=${1:-}
+[ -z "$archive" ] || archive=$(realpath -m "$archive")
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+
+need=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools cmake ninja-build
+      qt6-base-dev qt6-base-dev-tools libgtest-dev dpkg-dev xz-utils)
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+# Source packages need a deb-src entry for the Debian mirror apt already uses.
+if ! apt-get source --print-uris qt6-base >/dev/null 2>&1; then
+    uri=$(grep -h '^URIs:' /etc/apt/sources.list.d/*.sources | grep -v security | head -n 1 | awk '{print $2}')
+    printf 'Types: deb-src\nURIs: %s\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+        "$uri" | "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/mingw-prefix-src.sources >/dev/null
+    "${sudo_cmd[@]}" apt-get update -qq
+fi
+rm -rf "$work" "$prefix"
+mkdir -p "$work" && cd "$work"
+apt-get source --download-only qt6-base yaml-cpp fmtlib >/dev/null
+tar xf qt6-base_6.4.2+dfsg.orig.tar.xz
+tar xf yaml-cpp_0.7.0+dfsg.orig.tar.xz
+tar xf fmtlib_9.1.0+ds1.orig.tar.gz
+
+cat >mingw.cmake <<TC
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 $prefix)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+TC
+tc="-DCMAKE_TOOLCHAIN_FILE=$work/mingw.cmake"
+
+# Qt 6.4.2 compiles the Windows plugin's dynamic-OpenGL branch even when OpenGL is off; keep it out.
+sed -i 's/QT_CONFIG(dynamicgl)/(QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl))/' \
+    qtbase-everywhere-src-6.4.2/src/plugins/platforms/windows/qwindowswindow.cpp
+# Qt's host tools (moc, rcc, uic) are Debian's own qt6-base-dev-tools of the same version. Tablet
+# events are off: Debian's source package leaves out the Wintab header the Windows plugin needs.
+cmake -S qtbase-everywhere-src-6.4.2 -B qt-build -G Ninja "$tc" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DFEATURE_testlib=OFF \
+    -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_icu=OFF -DFEATURE_vulkan=OFF \
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
+    -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
+    -DFEATURE_tabletevent=OFF >qt-configure.log
+cmake --build qt-build --parallel "$(nproc)" >qt-build.log
+cmake --install qt-build >/dev/null
+
+cmake -S yaml-cpp-yaml-cpp-0.7.0 -B yaml-build -G Ninja "$tc" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DYAML_CPP_BUILD_TESTS=OFF -DYAML_CPP_BUILD_TOOLS=OFF \
+    -DYAML_BUILD_SHARED_LIBS=OFF >/dev/null
+cmake --build yaml-build >/dev/null && cmake --install yaml-build >/dev/null
+cmake -S fmtlib-9.1.0+ds1 -B fmt-build -G Ninja "$tc" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DFMT_TEST=OFF -DFMT_DOC=OFF >/dev/null
+cmake --build fmt-build >/dev/null && cmake --install fmt-build >/dev/null
+cmake -S /usr/src/googletest -B gtest-build -G Ninja "$tc" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
+cmake --build gtest-build >/dev/null && cmake --install gtest-build >/dev/null
+
+# The toolchain file for users of the prefix: relocatable (the prefix is where this file lies), and it
+# names the host Qt tools, so a project needs only -DCMAKE_TOOLCHAIN_FILE=PREFIX/mingw-toolchain.cmake.
+cat >"$prefix/mingw-toolchain.cmake" <<'TC'
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+get_filename_component(MINGW_PREFIX "${CMAKE_CURRENT_LIST_DIR}" ABSOLUTE)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 "${MINGW_PREFIX}")
+list(APPEND CMAKE_PREFIX_PATH "${MINGW_PREFIX}")
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(QT_HOST_PATH /usr CACHE PATH "Qt host tools (Debian's qt6-base-dev-tools)")
+set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "")
+TC
+
+if [ -n "$archive" ]; then
+    tar -C "$(dirname "$prefix")" -cJf "$archive" "$(basename "$prefix")"
+fi
+rm -rf "$work"
+echo "prefix ready: $prefix"

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The Windows package as a user gets it: the zip unpacked into a fresh Wine prefix with nothing else on
+# Wine's search path, the ready configuration for the simulated amplifier copied beside the program
+# (the one documented step), the program started in a real window on an X display (Xvfb), then Esc.
+# Checks the start-up lines, a clean exit with status 0 and the two "Cleaned up. Done." lines; so no
+# DLL or plugin is missing from the package.
+# Usage: package_test.sh <alignment_view-win64.zip>
+set -uo pipefail
+zip_file=$(realpath "$1")
+wine=${WINE64:-/usr/lib/wine/wine64}
+work=$(mktemp -d)
+trap 'WINEPREFIX="$work/prefix" "$(dirname "$wine")/wineserver" -k 2>/dev/null; rm -rf "$work"' EXIT
+
+unzip -q "$zip_file" -d "$work/drive"
+app="$work/drive/alignment_view-win64"
+cp "$app/simulated amplifier/alignment_config.yaml" "$app/"
+
+cat >"$work/session.sh" <<'SESSION'
+#!/usr/bin/env bash
+wine=$1; app=$2; work=$3
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree=;mshtml='
+unset WINEPATH QT_QPA_PLATFORM QT_PLUGIN_PATH
+"$wine" wineboot --init >/dev/null 2>&1
+"$(dirname "$wine")/wineserver" -w
+cd "$work"
+"$wine" "$app/alignment_view.exe" >"$work/out" 2>"$work/err" &
+pid=$!
+if ! window=$(timeout 60 xdotool search --sync --onlyvisible --name "Bending vectors" | head -n 1) || [ -z "$window" ]; then
+    echo "the window did not appear"; kill -9 "$pid"; exit 2
+fi
+sleep 1 # a few live ticks
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers Escape
+for _ in $(seq 1 200); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+    echo "the program is still running after Esc"; kill -9 "$pid"; exit 2
+fi
+wait "$pid"
+status=$?
+# Wine's own processes (the desktop) end before the display does.
+"$(dirname "$wine")/wineserver" -k
+"$(dirname "$wine")/wineserver" -w
+echo "exit status $status"
+SESSION
+chmod +x "$work/session.sh"
+
+result=$(xvfb-run -a -s "-screen 0 1400x700x24" "$work/session.sh" "$wine" "$app" "$work")
+echo "$result"
+echo "--- standard output"; cat "$work/out"
+echo "--- standard error"; cat "$work/err"
+
+expected="Connecting to MEGSV86 on COM3 ...
+Allowed data rate range according to device: 1.000 .. 4800.000 Hz
+Actual device frequency: 50 Hz
+Transmission started.
+Cleaned up. Done.
+Cleaned up. Done."
+[ "$result" = "exit status 0" ] || exit 1
+[ "$(tr -d '\r' <"$work/out")" = "$expected" ] || { echo "unexpected standard output"; exit 1; }
+[ ! -s "$work/err" ] || { echo "unexpected standard error"; exit 1; }
+echo "package test passed"
