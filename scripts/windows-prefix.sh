@@ -21,6 +21,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 need=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools cmake ninja-build
       qt6-base-dev qt6-base-dev-tools libgtest-dev dpkg-dev xz-utils)
+"${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
 # Source packages need a deb-src entry for the Debian mirror apt already uses.
 if ! apt-get source --print-uris qt6-base >/dev/null 2>&1; then
