@@ -24,4 +24,3 @@ struct OutOfClassEntry {
     std::string name;
     RgbColor color;
 };
-

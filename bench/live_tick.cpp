@@ -17,9 +17,9 @@ std::unique_ptr<LiveWindow> make_live_window(bool auto_scale) {
     view.resize(960, 520);
     view.show();
     for (QWidget* widget :
-         {static_cast<QWidget*>(&view), static_cast<QWidget*>(probe.infoA), static_cast<QWidget*>(probe.infoB),
-          static_cast<QWidget*>(probe.axA), static_cast<QWidget*>(probe.axB), probe.axA->canvas()->viewport(),
-          probe.axB->canvas()->viewport()})
+         {static_cast<QWidget*>(&view), static_cast<QWidget*>(probe.infoA),
+          static_cast<QWidget*>(probe.infoB), static_cast<QWidget*>(probe.axA),
+          static_cast<QWidget*>(probe.axB), probe.axA->canvas()->viewport(), probe.axB->canvas()->viewport()})
         window->counter.watch(widget);
     tick_and_paint(*window); // first layout and paint are start-up, not a tick
     return window;

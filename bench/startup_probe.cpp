@@ -82,12 +82,13 @@ void measure_live_run(BendingView& view, int seconds) {
         const double wall = static_cast<double>(monotonic_ns() - tally->ns_at_start) * 1e-9;
         const double cpu = process_cpu_seconds() - tally->cpu_at_start;
         const double ticks = static_cast<double>(tally->ticks - tally->ticks_at_start);
-        const double text_paints = static_cast<double>(counter->paints(BendingViewProbe(view).infoA) - tally->paints_at_start);
+        const double text_paints =
+            static_cast<double>(counter->paints(BendingViewProbe(view).infoA) - tally->paints_at_start);
         std::printf("probe refresh_ms %d\n", BendingViewProbe(view).refresh_ms);
         std::printf("probe seconds %.3f\n", wall);
         std::printf("probe ticks_per_second %.1f\n", ticks / wall);
-        const double plot_paints = static_cast<double>(counter->paints(BendingViewProbe(view).axA->canvas()->viewport()) -
-                                                       tally->plot_paints_at_start);
+        const double plot_paints = static_cast<double>(
+            counter->paints(BendingViewProbe(view).axA->canvas()->viewport()) - tally->plot_paints_at_start);
         std::printf("probe text_A_paints_per_second %.1f\n", text_paints / wall);
         std::printf("probe plot_A_paints_per_second %.1f\n", plot_paints / wall);
         std::printf("probe cpu_percent_of_one_core %.2f\n", 100.0 * cpu / wall);

@@ -14,6 +14,7 @@ packages=(
     libyaml-cpp-dev libfmt-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool fonts-dejavu-core
+    clang-format
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets everything up, builds and runs the tests twice: as shipped, and under
-# AddressSanitizer with UndefinedBehaviorSanitizer (halting on the first error).
+# Sets everything up, checks the sources' formatting, builds and runs the tests twice: as shipped, and
+# under AddressSanitizer with UndefinedBehaviorSanitizer and LeakSanitizer (halting on the first error).
 # Then, where clang and its fuzzer runtime can be had, a short fuzzing run of the configuration path
 # in build-fuzz (skipped with a note otherwise). Last the Windows stage (scripts/windows-test.sh).
 set -euo pipefail
@@ -8,6 +8,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
 
 ALIGNMENT_SETUP_FUZZ=1 "$root/scripts/setup.sh" "$root/build"
+"$root/scripts/format-check.sh"
 (cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)")
 
 "$root/scripts/setup.sh" "$root/build-asan" -DALIGNMENT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

@@ -9,7 +9,8 @@
 #include <type_traits>
 
 namespace {
-template <typename Result, typename Call> Result guarded(Call call) noexcept {
+template <typename Result, typename Call>
+Result guarded(Call call) noexcept {
     try {
         return call(simulated_amplifier());
     } catch (...) {

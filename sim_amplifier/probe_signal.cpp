@@ -35,9 +35,10 @@ Vector bending(const PlaneMisalignment& m, double axial, double t_s) {
     const double gain = m.angular_gain *
                         (1.0 + m.drift_amplitude * std::sin(TWO_PI * t_s / m.drift_period_s + m.drift_phase));
     const double angular_mag = gain * axial;
-    return {
-        m.concentric_mag * std::cos(m.concentric_deg * DEGREE) + angular_mag * std::cos(m.angular_deg * DEGREE),
-        m.concentric_mag * std::sin(m.concentric_deg * DEGREE) + angular_mag * std::sin(m.angular_deg * DEGREE)};
+    return {m.concentric_mag * std::cos(m.concentric_deg * DEGREE) +
+                angular_mag * std::cos(m.angular_deg * DEGREE),
+            m.concentric_mag * std::sin(m.concentric_deg * DEGREE) +
+                angular_mag * std::sin(m.angular_deg * DEGREE)};
 }
 } // namespace
 

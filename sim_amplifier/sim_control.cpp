@@ -7,7 +7,8 @@
 #include <cstring>
 
 namespace {
-template <typename Call> int guarded(Call call) noexcept {
+template <typename Call>
+int guarded(Call call) noexcept {
     try {
         return call(simulated_amplifier());
     } catch (...) {

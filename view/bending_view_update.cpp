@@ -94,7 +94,7 @@ BendingResult section_result(const SectionMap& section_map, const std::string& s
         const auto value = vals.find(gauge->second);
         if (value == vals.end())
             throw SectionMapError(fmt::format("No value for channel {} (gauge '{}' of section '{}')",
-                                                 gauge->second, gauges[i], section));
+                                              gauge->second, gauges[i], section));
         strains[i] = value->second;
     }
     return axial_bending(strains[0], strains[1], strains[2], strains[3]);

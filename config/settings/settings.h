@@ -47,15 +47,15 @@ using SectionMap = std::map<MapKey, GaugeChannels>;
 
 /// The typed settings of one run, built once at start-up and read-only afterwards.
 struct Settings {
-    int COM_PORT = 0;               ///< COM port number of the amplifier (3 is COM3)
-    double SAMPLE_FREQUENCY = 0.0;  ///< requested amplifier data rate, Hz
-    std::string DLL_NAME;           ///< bare file name of the amplifier library in the resource directory
-    SectionMap SECTION_MAP;         ///< which channel carries which gauge of which section
-    std::vector<int> CHANNELS;      ///< distinct channel numbers of every section and key, ascending
-    bool AUTO_SCALE = true;         ///< start value of automatic circle scaling
-    double R_FIXED = 0.0;           ///< start value of the fixed circle radius, strain units
-    int REFRESH_MS = 0;             ///< start value of the refresh period, ms
-    int MULT_FRAMES = 0;            ///< frames asked for per read
+    int COM_PORT = 0;              ///< COM port number of the amplifier (3 is COM3)
+    double SAMPLE_FREQUENCY = 0.0; ///< requested amplifier data rate, Hz
+    std::string DLL_NAME;          ///< bare file name of the amplifier library in the resource directory
+    SectionMap SECTION_MAP;        ///< which channel carries which gauge of which section
+    std::vector<int> CHANNELS;     ///< distinct channel numbers of every section and key, ascending
+    bool AUTO_SCALE = true;        ///< start value of automatic circle scaling
+    double R_FIXED = 0.0;          ///< start value of the fixed circle radius, strain units
+    int REFRESH_MS = 0;            ///< start value of the refresh period, ms
+    int MULT_FRAMES = 0;           ///< frames asked for per read
     std::vector<AlignmentClass> ALIGNMENT_CLASSES_AXIAL_SMALL; ///< limits are bending magnitudes, file order
     std::vector<AlignmentClass> ALIGNMENT_CLASSES_AXIAL_BIG;   ///< limits are percent bending, file order
     OutOfClassEntry ALIGNMENT_OUT_OF_CLASS;                    ///< result when no class fits

@@ -46,6 +46,8 @@ TEST_P(AxialBendingKnownAnswer, AllSixFields) {
 // Expected values worked by hand from the decomposition: pair means, their mean as the axial strain,
 // half-differences as the bending vector, its length and angle, and the length over the axial
 // strain's magnitude (floored at 1e-6) in percent.
+// One case a row, as written: the formatter would put one field a line.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, AxialBendingKnownAnswer,
     testing::Values(
@@ -62,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         KnownAnswer{"compressionGivesPositivePercentBending", -1900, -2000, -2100, -2000,
                     {-2000.0, 100.0, 0.0, 100.0, 0.0, 5.0}}),
     [](const testing::TestParamInfo<KnownAnswer>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(AxialBending, HugeStrainsDoNotOverflowTheMagnitude) {
     // eps_bx = eps_by = 5e307: squaring either would overflow.

@@ -31,18 +31,18 @@ TEST_P(ClassifyAlignment, PicksTheFirstFittingRow) {
     EXPECT_EQ(classify_alignment(c.value, c.eps_ax, SMALL_TABLE, BIG_TABLE, OUT).name, c.expected) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ClassifyAlignment,
-    testing::Values(Case{"inside first small row", 10.0, 500.0, "Class 3"},
-                    Case{"limit is inclusive", 30.0, 500.0, "Class 3"},
-                    Case{"just above first limit", 30.0000001, 500.0, "Class 10"},
-                    Case{"above every small limit", 150.0, 500.0, "out of class"},
-                    Case{"999.999 still uses small table", 50.0, 999.999, "Class 10"},
-                    Case{"1000 uses percent table", 5.0, 1000.0, "Class 10"},
-                    Case{"percent above every big limit", 12.0, 2000.0, "out of class"},
-                    Case{"compression uses small table", 50.0, -5000.0, "Class 10"},
-                    Case{"NaN value fits no row", NAN_VALUE, 500.0, "out of class"},
-                    Case{"NaN axial strain selects percent table", 1.0, NAN_VALUE, "Class 3"}));
+INSTANTIATE_TEST_SUITE_P(Cases, ClassifyAlignment,
+                         testing::Values(Case{"inside first small row", 10.0, 500.0, "Class 3"},
+                                         Case{"limit is inclusive", 30.0, 500.0, "Class 3"},
+                                         Case{"just above first limit", 30.0000001, 500.0, "Class 10"},
+                                         Case{"above every small limit", 150.0, 500.0, "out of class"},
+                                         Case{"999.999 still uses small table", 50.0, 999.999, "Class 10"},
+                                         Case{"1000 uses percent table", 5.0, 1000.0, "Class 10"},
+                                         Case{"percent above every big limit", 12.0, 2000.0, "out of class"},
+                                         Case{"compression uses small table", 50.0, -5000.0, "Class 10"},
+                                         Case{"NaN value fits no row", NAN_VALUE, 500.0, "out of class"},
+                                         Case{"NaN axial strain selects percent table", 1.0, NAN_VALUE,
+                                              "Class 3"}));
 
 TEST(ClassifyAlignmentTables, ReturnsTheRowColour) {
     EXPECT_EQ(classify_alignment(80.0, 0.0, SMALL_TABLE, BIG_TABLE, OUT).color, AMBER);

@@ -1,7 +1,7 @@
 // Locating and reading the configuration file; the directories it is looked for in.
 #include "config_loader.h"
-#include "temp_dir.h"
 #include "error_message.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 

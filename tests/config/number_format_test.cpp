@@ -51,9 +51,9 @@ TEST(NumberFormat, MatchesTheConsoleForms) {
 // std::to_chars does on its own; whole numbers in plain form still end in ".0".
 TEST(NumberFormat, CompactLayoutTakesTheShorterForm) {
     const std::pair<double, const char*> cases[] = {
-        {1e10, "1e+10"},   {1e15, "1e+15"},  {1234567.0, "1234567.0"},           {2.0, "2.0"},
-        {0.0001, "1e-04"}, {0.001, "0.001"}, {0.1 + 0.2, "0.30000000000000004"}, {-0.0, "-0.0"},
-        {-NAN_VALUE, "nan"},    {-INF, "-inf"},
+        {1e10, "1e+10"},     {1e15, "1e+15"},  {1234567.0, "1234567.0"},           {2.0, "2.0"},
+        {0.0001, "1e-04"},   {0.001, "0.001"}, {0.1 + 0.2, "0.30000000000000004"}, {-0.0, "-0.0"},
+        {-NAN_VALUE, "nan"}, {-INF, "-inf"},
     };
     for (const auto& [value, expected] : cases) {
         EXPECT_EQ(format_shortest(value, ShortestLayout::compact), expected);

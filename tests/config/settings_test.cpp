@@ -1,8 +1,8 @@
 // Deriving the typed settings: conversions, the channel list and the messages for missing keys and
 // unconvertible values.
 #include "config_loader.h"
-#include "settings_from_config.h"
 #include "error_message.h"
+#include "settings_from_config.h"
 
 #include <gtest/gtest.h>
 

@@ -57,7 +57,8 @@ TEST_P(FrameReading, NewestCompleteFrameOrNothingOrAnError) {
     const Gsv86Api api = scripted_api();
     switch (c.outcome) {
     case Outcome::frame:
-        EXPECT_EQ(read_newest_frame(api, 3, c.channels, c.mult_frames), std::optional<ChannelValues>(c.frame));
+        EXPECT_EQ(read_newest_frame(api, 3, c.channels, c.mult_frames),
+                  std::optional<ChannelValues>(c.frame));
         break;
     case Outcome::nothing_new:
         EXPECT_EQ(read_newest_frame(api, 3, c.channels, c.mult_frames), std::nullopt);
@@ -78,6 +79,8 @@ TEST_P(FrameReading, NewestCompleteFrameOrNothingOrAnError) {
 }
 
 // 8 channels and mult_frames 5 ask for 40 values; counting_read fills the array with 0, 1, 2, ...
+// One case a row, as written: the formatter would put one field a line.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, FrameReading,
     testing::Values(
@@ -119,5 +122,6 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"libraryFailureWithoutText", CHANNELS_1_TO_8, 5, {-1, 0, {}}, Outcome::error, {}, {40},
                   FAILED_READ, "", "GSV86readMultiple error: "}),
     [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 } // namespace

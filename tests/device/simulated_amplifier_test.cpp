@@ -90,7 +90,7 @@ TEST_F(SimulatedAmplifier, PortsOpenOnceAndReleaseHarmlessly) {
     EXPECT_EQ(dll_error_text(api, PORT), "COM3 is already open");
     EXPECT_GE(api.GSV86release(PORT), 0);
     EXPECT_GE(api.GSV86release(PORT), 0); // second release at shutdown: no failure
-    EXPECT_GE(api.GSV86release(42), 0);    // never opened
+    EXPECT_GE(api.GSV86release(42), 0);   // never opened
     EXPECT_LT(api.GSV86startTX(PORT), 0);
     EXPECT_EQ(api.GSV86actExt(PORT), 0); // can be opened again
 }

@@ -1,7 +1,7 @@
 #include "vendor_library.h"
 
-#include "temp_dir.h"
 #include "error_message.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -75,7 +75,7 @@ struct RadiusCase {
     double set_r_fixed; ///< also switches auto scale off
     // Expected; NaN radii stay NaN, and a NaN circle is not drawn.
     double rA, rB;
-    double circleA, circleB; ///< radius of the circle's rectangle
+    double circleA, circleB;    ///< radius of the circle's rectangle
     plot::Range rangeA, rangeB; ///< requested x and y range of each plot
 };
 
@@ -126,6 +126,8 @@ TEST_P(RadiusTest, RadiiCirclesAndRanges) {
     EXPECT_EQ(v.axB->requested_y_range(), c.rangeB);
 }
 
+// One case a row, as written: the formatter would put one field a line.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, RadiusTest,
     testing::Values(
@@ -139,6 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         RadiusCase{"nanFixedRadiusStaysNaNAndThePlotKeepsItsLastRange", true, 200.0, UNSET, NAN_RADIUS,
                    NAN_RADIUS, NAN_RADIUS, NAN_RADIUS, NAN_RADIUS, {-1.05, 1.05}, {-1.05, 1.05}}),
     [](const testing::TestParamInfo<RadiusCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(ConstructionTest, LayoutAsTheOperatorSeesIt) {
     BendingViewProbe v = make_view();
@@ -224,9 +227,8 @@ TEST_P(ClosingTest, KeyClosesTheWindowAndReleasesTheAmplifier) {
     BendingViewProbe v = make_view();
     v.view.show();
     v.view.activateWindow();
-    ASSERT_TRUE(run_events_until([&v] {
-        return v.view.isActiveWindow() && QGuiApplication::focusWindow() == v.view.windowHandle();
-    }));
+    ASSERT_TRUE(run_events_until(
+        [&v] { return v.view.isActiveWindow() && QGuiApplication::focusWindow() == v.view.windowHandle(); }));
     ConsoleCapture console;
     press_key_sequence(&v.view, GetParam());
     const std::string out = console.text();

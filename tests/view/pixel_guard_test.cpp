@@ -48,7 +48,7 @@ const Frame A_OUT_B_WIDE{3000, 1000, 1000, 3000, -1234567, -1234500, -1234600, -
 const Frame A_HUGE_B_TINY{2e7, 1e7, 0, 1e7, 1e-4, 0, 0, 0};
 
 struct Step {
-    std::string name;                              // picture file name without extension; empty: no picture
+    std::string name; // picture file name without extension; empty: no picture
     std::function<void(BendingViewProbe&)> before_tick; // a settings change, say; may be empty
     bool tick = true;
     Frame frame; // empty: the read delivers no frame and the last values are used again

@@ -35,7 +35,8 @@ long differing_pixels(const QImage& a, const QImage& b) {
 // A long class name wraps into a taller text box, so the boxes change height on the way.
 Settings long_name_settings() {
     Settings s = test_settings();
-    s.ALIGNMENT_CLASSES_AXIAL_SMALL[1].name = "Class 10 according to the laboratory's extended alignment scheme";
+    s.ALIGNMENT_CLASSES_AXIAL_SMALL[1].name =
+        "Class 10 according to the laboratory's extended alignment scheme";
     return s;
 }
 
@@ -64,7 +65,8 @@ TEST_F(RenderCacheTest, LiveWindowLooksLikeAFreshWindowInTheSameState) {
         {"small bending, class 3", {101, 102, 99, 98, 201, 202, 199, 198}},
         {"class 10 with its long name", {150, 100, 50, 100, 100, 100, 100, 100}},
         {"nothing new: the same again", {}},
-        {"large strains, wider figures", {-1234567, 2345678, -3456789, 4567890, 1.5e7, -2.5e-7, 3.5e7, 4.5e7}},
+        {"large strains, wider figures",
+         {-1234567, 2345678, -3456789, 4567890, 1.5e7, -2.5e-7, 3.5e7, 4.5e7}},
         {"a NaN gauge: the point stays", {std::nan(""), 1, 2, 3, 4, 5, 6, 7}},
         {"out of class", {5000, 2000, 1000, 2000, 300, 300, 300, 300}},
         {"nothing new again", {}},

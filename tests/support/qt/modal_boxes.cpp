@@ -57,7 +57,8 @@ void press_button(QWidget* modal, const QString& text) {
 BoxSeen read_box(QWidget* modal) {
     auto* box = qobject_cast<QMessageBox*>(modal);
     if (box == nullptr) {
-        ADD_FAILURE() << "the modal widget \"" << modal->windowTitle().toStdString() << "\" is no message box";
+        ADD_FAILURE() << "the modal widget \"" << modal->windowTitle().toStdString()
+                      << "\" is no message box";
         return {};
     }
     // The label that shows the text is what the operator reads; its format decides whether markup
