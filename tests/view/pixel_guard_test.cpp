@@ -122,6 +122,10 @@ std::string difference(const QImage& actual, const QImage& expected) {
 using PixelGuardTest = ViewTest;
 
 TEST_F(PixelGuardTest, WindowLooksAsBeforeAtEveryPictureOfATickRun) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the reference pictures are drawn by Qt's offscreen platform on Linux with its fonts; "
+                    "the Windows platform draws text with other fonts and hinting";
+#endif
     const QString write_to = qEnvironmentVariable("ALIGNMENT_PIXEL_GUARD_WRITE");
     const QDir references(QStringLiteral(PIXEL_GUARD_DIR));
     BendingViewProbe v = make_view(guard_settings());
