@@ -66,7 +66,11 @@ public:
     [[nodiscard]] std::optional<ProgramEnd> wait(std::chrono::milliseconds timeout);
 
 private:
+    // The platform's part (program_run_posix.cpp, program_run_windows.cpp); the rest is shared.
     [[nodiscard]] bool poll_end();
+    [[nodiscard]] bool handles_interrupts() const;
+    void describe_end(ProgramEnd& end) const;
+    [[nodiscard]] static std::string captured_text(const std::filesystem::path& file);
 
     std::filesystem::path dir_;
 #ifdef _WIN32

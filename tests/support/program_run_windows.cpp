@@ -7,27 +7,10 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 namespace {
 namespace fs = std::filesystem;
-
-constexpr auto poll_period = std::chrono::milliseconds(5);
-
-// The text of a captured stream with Windows line ends (the C runtime writes "\r\n" for "\n" in text
-// mode) as plain "\n", so the tests compare the same lines on every platform.
-std::string file_text(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::string lines;
-    lines.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-            lines += text[i];
-    }
-    return lines;
-}
 
 std::wstring widen(const std::string& utf8) {
     const int length =
@@ -169,10 +152,6 @@ void ProgramRun::send(int signal) const {
         GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
 }
 
-std::string ProgramRun::output_so_far() const {
-    return file_text(dir_ / "stdout.txt");
-}
-
 bool ProgramRun::poll_end() {
     if (!reaped_ && WaitForSingleObject(process_, 0) == WAIT_OBJECT_0) {
         DWORD code = 0;
@@ -183,41 +162,12 @@ bool ProgramRun::poll_end() {
     return reaped_;
 }
 
-bool ProgramRun::ended() {
-    return poll_end();
-}
-
-bool ProgramRun::wait_for_output(const std::string& text, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (output_so_far().find(text) != std::string::npos)
-            return true;
-        if (poll_end())
-            return output_so_far().find(text) != std::string::npos;
-        std::this_thread::sleep_for(poll_period);
-    }
-    return false;
-}
-
-bool ProgramRun::wait_for_interrupt_handler(std::chrono::milliseconds timeout) {
+bool ProgramRun::handles_interrupts() const {
     // The program installs its handler before it builds its window: a visible window means it is there.
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline && !poll_end()) {
-        if (has_visible_window(static_cast<DWORD>(pid_)))
-            return true;
-        std::this_thread::sleep_for(poll_period);
-    }
-    return false;
+    return has_visible_window(static_cast<DWORD>(pid_));
 }
 
-std::optional<ProgramEnd> ProgramRun::wait(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!poll_end()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return std::nullopt;
-        std::this_thread::sleep_for(poll_period);
-    }
-    ProgramEnd end;
+void ProgramRun::describe_end(ProgramEnd& end) const {
     // The default console handler ends a process with this status: the counterpart of death by SIGINT.
     if (static_cast<DWORD>(wait_status_) == STATUS_CONTROL_C_EXIT) {
         end.signal = SIGINT;
@@ -225,7 +175,18 @@ std::optional<ProgramEnd> ProgramRun::wait(std::chrono::milliseconds timeout) {
         end.exited = true;
         end.exit_status = wait_status_;
     }
-    end.out = file_text(dir_ / "stdout.txt");
-    end.err = file_text(dir_ / "stderr.txt");
-    return end;
+}
+
+// The text of a captured stream with Windows line ends (the C runtime writes "\r\n" for "\n" in text
+// mode) as plain "\n", so the tests compare the same lines on every platform.
+std::string ProgramRun::captured_text(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string lines;
+    lines.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            lines += text[i];
+    }
+    return lines;
 }
