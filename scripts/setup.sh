@@ -16,31 +16,11 @@ packages=(
     xvfb xauth xdotool fonts-dejavu-core
     clang-format
 )
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    echo "Installing missing packages: ${missing[*]}"
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$root/scripts/install-packages.sh" build "${packages[@]}"
 
 if [ "${ALIGNMENT_SETUP_FUZZ:-0}" = 1 ]; then
-    fuzz_missing=()
-    for p in clang clang-14 libclang-rt-14-dev; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || fuzz_missing+=("$p")
-    done
-    if ((${#fuzz_missing[@]})); then
-        echo "Installing fuzzing packages: ${fuzz_missing[*]}"
-        sudo_cmd=()
-        [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-        { "${sudo_cmd[@]}" apt-get update -qq &&
-            DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
-                "${fuzz_missing[@]}"; } || echo "warning: could not install ${fuzz_missing[*]}" >&2
-    fi
+    "$root/scripts/install-packages.sh" fuzzing clang clang-14 libclang-rt-14-dev ||
+        echo "warning: could not install clang and its fuzzer runtime" >&2
 fi
 
 cmake -S "$root" -B "$build_dir" "$@" >/dev/null
