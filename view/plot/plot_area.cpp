@@ -189,7 +189,7 @@ void PlotArea::prepare_texts() {
 }
 
 QSize PlotArea::minimumSizeHint() const {
-    const int reserve = fontMetrics().horizontalAdvance(WIDE_LABEL);
+    const int reserve = label_width(WIDE_LABEL);
     return {left_margin_ + reserve / 2 + PAD + 120,
             title_height() + label_height() + TICK_LENGTH + 2 * PAD + 120};
 }
@@ -218,7 +218,7 @@ Ticks PlotArea::fitting_ticks(Range range, double pixels_per_unit, bool horizont
 }
 
 void PlotArea::relayout() {
-    const int reserve = fontMetrics().horizontalAdvance(WIDE_LABEL);
+    const int reserve = label_width(WIDE_LABEL); // remembered: the plot is laid out on most refreshes
     const int top = title_height();
     const int bottom = TICK_LENGTH + LABEL_GAP + label_height() + PAD;
     const int right = reserve / 2 + PAD;

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <vector>
 
 namespace plot {
 
@@ -24,6 +25,10 @@ PlotCanvas::PlotCanvas(QGraphicsScene* scene, QWidget* parent) : QGraphicsView(s
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setRenderHint(QPainter::Antialiasing, defaults().antialiasing);
     setBackgroundBrush(defaults().background);
+    // drawBackground() fills every exposed pixel with the opaque background, so the viewport is not
+    // filled with its palette's colour beforehand as well.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void PlotCanvas::set_grid_frame(GridFrame frame) {
@@ -59,9 +64,7 @@ void PlotCanvas::drawBackground(QPainter* painter, const QRectF& rect) {
 }
 
 void PlotCanvas::draw_grid(QPainter& painter, const QRectF& rect) {
-    painter.fillRect(rect, defaults().background);
-    if (!(frame_.grid_x || frame_.grid_y) || frame_.grid_opacity <= 0.0)
-        return;
+    const bool grid = (frame_.grid_x || frame_.grid_y) && frame_.grid_opacity > 0.0;
     const QRectF area = sceneRect();
     QColor color = defaults().foreground;
     color.setAlphaF(static_cast<float>(std::min(frame_.grid_opacity, 1.0)));
@@ -69,18 +72,45 @@ void PlotCanvas::draw_grid(QPainter& painter, const QRectF& rect) {
     // the vertical lines but the opaque background, so they are filled with the colour that blending
     // would give there: blending a column pixel by pixel costs many times an opaque fill.
     const QColor vertical = grid_over_background(color);
-    if (frame_.grid_x) {
-        for (const double v : frame_.x_ticks.values) {
-            const qreal x = std::floor(frame_.plot_to_scene.map(QPointF(v, 0.0)).x()) + 0.5;
-            fill_vertical_line(painter, x, area.top(), area.bottom(), vertical);
-        }
+    std::vector<int> columns;
+    if (grid && frame_.grid_x) {
+        for (const double v : frame_.x_ticks.values)
+            columns.push_back(static_cast<int>(std::floor(frame_.plot_to_scene.map(QPointF(v, 0.0)).x())));
     }
-    if (frame_.grid_y) {
+    if (vertical.alpha() == 255 && !columns.empty() && rect == QRectF(rect.toRect())) {
+        fill_with_columns(painter, rect.toRect(), columns, vertical);
+    } else {
+        painter.fillRect(rect, defaults().background);
+        for (const int x : columns)
+            fill_vertical_line(painter, x + 0.5, area.top(), area.bottom(), vertical);
+    }
+    if (grid && frame_.grid_y) {
         for (const double v : frame_.y_ticks.values) {
             const qreal y = std::floor(frame_.plot_to_scene.map(QPointF(0.0, v)).y()) + 0.5;
             fill_horizontal_line(painter, y, area.left(), area.right(), color);
         }
     }
+}
+
+void PlotCanvas::fill_with_columns(QPainter& painter, const QRect& rect, const std::vector<int>& columns,
+                                   const QColor& color) {
+    // A one-pixel column costs the raster engine a call per row, so the background and the vertical
+    // lines are filled together, as one row of pixels repeated down the rectangle. Bands of fewer rows
+    // than the raster engine would hand to its worker threads: starting them costs more than the copying.
+    constexpr int BAND_ROWS = 64;
+    QImage row(std::max(rect.right() + 1, 1), 1, QImage::Format_RGB32);
+    row.fill(defaults().background);
+    for (const int x : columns) {
+        if (x >= 0 && x < row.width())
+            row.setPixel(x, 0, color.rgb());
+    }
+    const QBrush pattern(row);
+    painter.save();
+    painter.setBrushOrigin(0, 0);
+    for (int top = rect.top(); top <= rect.bottom(); top += BAND_ROWS)
+        painter.fillRect(QRect(rect.left(), top, rect.width(), std::min(BAND_ROWS, rect.bottom() - top + 1)),
+                         pattern);
+    painter.restore();
 }
 
 } // namespace plot

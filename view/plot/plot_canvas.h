@@ -9,6 +9,7 @@
 #include <QTransform>
 
 #include <utility>
+#include <vector>
 
 namespace plot {
 
@@ -34,6 +35,9 @@ protected:
 
 private:
     void draw_grid(QPainter& painter, const QRectF& rect);
+    /// Fills `rect` with the background, and the device `columns` with the opaque `color`.
+    static void fill_with_columns(QPainter& painter, const QRect& rect, const std::vector<int>& columns,
+                                  const QColor& color);
     /// The opaque colour that the grid colour blended over the background gives.
     [[nodiscard]] QColor grid_over_background(const QColor& grid);
 

@@ -1,5 +1,6 @@
 #include "plot_items.h"
 
+#include "painted_parts.h"
 #include "pixel_lines.h"
 
 #include <QGraphicsScene>
@@ -211,11 +212,20 @@ void EllipseItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* optio
         p.setPen(pen());
         p.setBrush(brush());
         p.drawEllipse(QRectF(QPointF(margin, margin) + key.fraction, key.size));
+        p.end();
+        constexpr int BAND_ROWS = 32;
+        cache_parts_ = ratio == 1.0 ? painted_parts(cache_.toImage(), BAND_ROWS) : std::vector<QRect>{};
         cache_key_ = key;
     }
     painter->save();
     painter->resetTransform();
-    painter->drawPixmap(corner - QPointF(margin, margin), cache_);
+    const QPointF at = corner - QPointF(margin, margin);
+    if (cache_parts_.empty()) {
+        painter->drawPixmap(at, cache_);
+    } else {
+        for (const QRect& part : cache_parts_)
+            painter->drawPixmap(at + part.topLeft(), cache_, part);
+    }
     painter->restore();
 }
 

@@ -62,7 +62,9 @@ private:
 /// the bounds millions of pixels wide. A non-finite rectangle is simply not drawn.
 /// Its rendering is kept as a pixmap while its size and sub-pixel position on screen stay the same: an
 /// auto-scaled circle keeps its screen size while its plot radius changes every refresh, and stroking a
-/// wide antialiased outline anew each time would cost most of a refresh.
+/// wide antialiased outline anew each time would cost most of a refresh. Only the parts of the pixmap
+/// that hold the outline are drawn: blending the whole square, transparent inside, would cost several
+/// times as much.
 class EllipseItem final : public QGraphicsEllipseItem {
 public:
     using QGraphicsEllipseItem::QGraphicsEllipseItem;
@@ -83,6 +85,7 @@ private:
     };
     CacheKey cache_key_;
     QPixmap cache_;
+    std::vector<QRect> cache_parts_; // the parts of cache_ with pixels, in its device pixels
 };
 
 } // namespace plot
