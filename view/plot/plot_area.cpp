@@ -332,13 +332,21 @@ void PlotArea::paintEvent(QPaintEvent* event) {
             painter.fillRect(strip, fg);
     }
 
+    // The tick strips were filled with the plain background just before: labels come from pictures.
+    const QBrush& fill = palette().brush(QPalette::Window);
+    const bool plain = autoFillBackground() && fill.style() == Qt::SolidPattern;
+    const auto draw_label = [&](const QPointF& at, const QString& label, const QStaticText& text) {
+        if (!plain || !label_stamps_.draw(painter, at, label, text, fill.color()))
+            painter.drawStaticText(at, text);
+    };
     for (std::size_t i = 0; i < x_ticks_.values.size() && i < x_label_texts_.size(); ++i) {
         const qreal x =
             area.left() + std::floor(plot_to_scene_.map(QPointF(x_ticks_.values[i], 0.0)).x()) + 0.5;
         const qreal y0 = area.bottom() + 1.5;
         fill_vertical_line(painter, x, y0, y0 + TICK_LENGTH, fg);
-        const qreal w = exact_label_width(x_ticks_.labels[static_cast<qsizetype>(i)]);
-        painter.drawStaticText(QPointF(x - w / 2.0, y0 + TICK_LENGTH + LABEL_GAP), x_label_texts_[i]);
+        const QString& label = x_ticks_.labels[static_cast<qsizetype>(i)];
+        const qreal w = exact_label_width(label);
+        draw_label(QPointF(x - w / 2.0, y0 + TICK_LENGTH + LABEL_GAP), label, x_label_texts_[i]);
     }
     for (std::size_t i = 0; i < y_ticks_.values.size() && i < y_label_texts_.size(); ++i) {
         const qreal y =
@@ -346,9 +354,10 @@ void PlotArea::paintEvent(QPaintEvent* event) {
         const qreal x0 = area.left() - 1.5;
         fill_horizontal_line(painter, y, x0 - TICK_LENGTH, x0, fg);
         // Right-aligned against the ticks, centred on the tick line.
-        const qreal w = exact_label_width(y_ticks_.labels[static_cast<qsizetype>(i)]);
-        painter.drawStaticText(QPointF(x0 - TICK_LENGTH - LABEL_GAP - w, y - line_height / 2.0),
-                               y_label_texts_[i]);
+        const QString& label = y_ticks_.labels[static_cast<qsizetype>(i)];
+        const qreal w = exact_label_width(label);
+        draw_label(QPointF(x0 - TICK_LENGTH - LABEL_GAP - w, y - line_height / 2.0), label,
+                   y_label_texts_[i]);
     }
 }
 

@@ -2,6 +2,7 @@
 // One plot: title, framed data area with x and y axes and tick labels, grid, and items placed in
 // plot coordinates (y up). The plot has no mouse interaction and no on-plot controls.
 
+#include "label_stamps.h"
 #include "plot_canvas.h"
 #include "plot_items.h"
 #include "plot_ticks.h"
@@ -115,6 +116,7 @@ private:
     qreal title_width_ = -1.0; // advance of the title in its font, px; negative until measured
     std::vector<QStaticText> x_label_texts_;
     std::vector<QStaticText> y_label_texts_;
+    LabelStamps label_stamps_; // the tick labels' pixels, drawn once per wording and place below a pixel
     QStringList prepared_x_labels_;
     QStringList prepared_y_labels_;
     struct LabelWidth {
