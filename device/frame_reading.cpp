@@ -4,8 +4,17 @@
 
 #include <fmt/format.h>
 
+namespace {
+ChannelValues frame_at(const std::vector<double>& values, const std::vector<int>& channels, long long start) {
+    ChannelValues frame;
+    for (std::size_t i = 0; i < channels.size(); ++i)
+        frame[channels[i]] = values[static_cast<std::size_t>(start) + i];
+    return frame;
+}
+} // namespace
+
 std::optional<ChannelValues> read_newest_frame(const Gsv86Api& api, int com, const std::vector<int>& channels,
-                                               int mult_frames) {
+                                               int mult_frames, const FrameListener& on_frame) {
     const auto num_objs = static_cast<long long>(channels.size());
     if (mult_frames < 0)
         throw AmplifierError(
@@ -39,9 +48,9 @@ std::optional<ChannelValues> read_newest_frame(const Gsv86Api& api, int com, con
         throw AmplifierError(fmt::format("GSV86readMultiple reported {} values for an array of {}; "
                                          "the newest frame would lie beyond it",
                                          valsread, count));
-    const long long start = (frames - 1) * num_objs;
-    ChannelValues values;
-    for (long long i = 0; i < num_objs; ++i)
-        values[channels[static_cast<std::size_t>(i)]] = out_arr[static_cast<std::size_t>(start + i)];
-    return values;
+    if (on_frame) {
+        for (long long f = 0; f < frames; ++f)
+            on_frame(frame_at(out_arr, channels, f * num_objs));
+    }
+    return frame_at(out_arr, channels, (frames - 1) * num_objs);
 }

@@ -4,6 +4,7 @@
 #include "info_label.h"
 #include "larger_of.h"
 #include "plot/plot_defaults.h"
+#include "verification_dialog.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -86,8 +87,10 @@ BendingView::BendingView(const Settings& settings, const Gsv86Api& api, QWidget*
     left_layout->setSpacing(10);
     infoA = info_label();
     infoB = info_label();
-    left_layout->addWidget(plane_box(QStringLiteral("Plane A"), infoA));
-    left_layout->addWidget(plane_box(QStringLiteral("Plane B"), infoB));
+    groupA = plane_box(QStringLiteral("Plane A"), infoA);
+    groupB = plane_box(QStringLiteral("Plane B"), infoB);
+    left_layout->addWidget(groupA);
+    left_layout->addWidget(groupB);
 
     auto* controls = new QGroupBox(QStringLiteral("Controls"));
     auto* controls_layout = new QVBoxLayout(controls);
@@ -95,15 +98,21 @@ BendingView::BendingView(const Settings& settings, const Gsv86Api& api, QWidget*
     controls_layout->setSpacing(6);
     btn_save = new QPushButton(QStringLiteral("Save PNG"));
     btn_settings = new QPushButton(QStringLiteral("View settings"));
+    btn_verification = new QPushButton(QStringLiteral("Verification\u2026"));
     btn_save->setMinimumHeight(26);
     btn_settings->setMinimumHeight(26);
+    btn_verification->setMinimumHeight(26);
     controls_layout->addWidget(btn_save);
     controls_layout->addWidget(btn_settings);
+    controls_layout->addWidget(btn_verification);
     left_layout->addWidget(controls);
     left_layout->addStretch(1);
     main_layout->addWidget(left, 0);
     connect(btn_save, &QPushButton::clicked, this, &BendingView::_save_png);
     connect(btn_settings, &QPushButton::clicked, this, &BendingView::_open_view_settings_dialog);
+    connect(btn_verification, &QPushButton::clicked, this, &BendingView::_open_verification_dialog);
+    auto* verification_shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+R")), this);
+    connect(verification_shortcut, &QShortcut::activated, this, &BendingView::_open_verification_dialog);
 
     auto* right = new QWidget;
     auto* right_layout = new QVBoxLayout(right);
@@ -180,6 +189,9 @@ void BendingView::_apply_limits(plot::PlotArea* plot, double r) {
 }
 
 void BendingView::closeEvent(QCloseEvent* event) {
+    // The verification dialog belongs to this window and never keeps the program alive.
+    if (verification != nullptr)
+        verification->close();
     release_amplifier(api_, settings_.COM_PORT, std::cout);
     std::cout << "Cleaned up. Done." << std::endl;
     QCoreApplication::quit();

@@ -5,6 +5,7 @@
 #include "axial_bending.h"
 #include "channel_values.h"
 #include "classify_alignment.h"
+#include "frame_reading.h"
 #include "gsv86_api.h"
 #include "info_label.h"
 #include "plot/plot_area.h"
@@ -13,6 +14,7 @@
 #include "settings.h"
 
 #include <QGraphicsEllipseItem>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -21,9 +23,11 @@
 #include <utility>
 #include <vector>
 
+class VerificationDialog;
+
 /// Both planes' bending vectors, each as a coloured point inside a reference circle, with a text box
-/// per plane and the Save PNG / View settings buttons. Lives on the GUI thread; its refresh timer reads
-/// the amplifier every `refresh_ms` and an error stops it for good.
+/// per plane and the Save PNG / View settings / Verification buttons. Lives on the GUI thread; its refresh
+/// timer reads the amplifier every `refresh_ms` and an error stops it for good.
 class BendingView : public QWidget {
     Q_OBJECT
     // Tests and benchmarks read and drive the window's state and steps through this one class
@@ -44,6 +48,10 @@ private Q_SLOTS:
     /// The buttons' actions.
     void _save_png();
     void _open_view_settings_dialog();
+    /// Opens the verification run's dialog, or raises the one already open; it keeps its run when closed.
+    void _open_verification_dialog();
+    /// The zero that every value handed on is less of from now on; an empty map clears it.
+    void _set_zero(const ChannelValues& zero);
 
 private:
     /// What OK in the view-settings dialog applies.
@@ -63,6 +71,10 @@ private:
     QLabel* infoB;
     QPushButton* btn_save;
     QPushButton* btn_settings;
+    QPushButton* btn_verification;
+    QGroupBox* groupA; ///< titled "Plane A", or "Plane A (zeroed)" while a zero is in force
+    QGroupBox* groupB;
+    VerificationDialog* verification = nullptr; ///< made at its first opening, owned by the window
     plot::PlotGrid* glw;
     plot::PlotArea* axA;
     plot::PlotArea* axB;
@@ -96,4 +108,7 @@ private:
     std::vector<int> channels_; ///< CHANNELS in ascending order: value i of a frame belongs to channels_[i]
     LabelHeights heightsA_;     ///< heights of info label A's texts, by shape
     LabelHeights heightsB_;
+    ChannelValues zero_;           ///< subtracted from every value handed on; empty while none is in force
+    QString update_error_;         ///< why the display stopped; empty while it runs
+    FrameListener frame_listener_; ///< set while the verification dialog exists: it averages every frame
 };

@@ -1,7 +1,8 @@
-// The window's buttons: PNG snapshot and the view-settings dialog.
+// The window's buttons: PNG snapshot, the view-settings dialog and the verification run.
 #include "bending_view.h"
 
 #include "message_box.h"
+#include "verification_dialog.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -69,4 +70,24 @@ void BendingView::apply_view_settings(bool auto_scale_on, double fixed_radius, i
     // setInterval restarts a running timer with the new period but never starts a stopped one.
     timer->setInterval(refresh_ms);
     _update_view_limits();
+}
+
+void BendingView::_open_verification_dialog() {
+    if (verification == nullptr) {
+        verification = new VerificationDialog(settings_, this);
+        connect(verification, &VerificationDialog::zero_changed, this, &BendingView::_set_zero);
+        frame_listener_ = [dialog = verification](const ChannelValues& frame) { dialog->frame_read(frame); };
+        if (!update_error_.isEmpty())
+            verification->display_stopped(update_error_);
+    }
+    verification->show();
+    verification->raise();
+    verification->activateWindow();
+}
+
+void BendingView::_set_zero(const ChannelValues& zero) {
+    zero_ = zero;
+    const bool zeroed = !zero_.empty();
+    groupA->setTitle(zeroed ? QStringLiteral("Plane A (zeroed)") : QStringLiteral("Plane A"));
+    groupB->setTitle(zeroed ? QStringLiteral("Plane B (zeroed)") : QStringLiteral("Plane B"));
 }

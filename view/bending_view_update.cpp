@@ -1,18 +1,16 @@
 // The refresh tick of BendingView: read, compute, judge, draw, scale.
 #include "bending_view.h"
 
-#include "classify_alignment.h"
 #include "frame_reading.h"
 #include "info_label.h"
 #include "larger_of.h"
 #include "message_box.h"
 #include "plane_text.h"
-#include "section_map_error.h"
-
-#include <fmt/format.h>
+#include "section_results.h"
+#include "verification_dialog.h"
+#include "zero.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace {
@@ -79,40 +77,18 @@ void show_text(QLabel* info, const std::string& text_utf8, LabelHeights& heights
     heights.last_shape = std::move(shape);
 }
 
-BendingResult section_result(const SectionMap& section_map, const std::string& section,
-                             const ChannelValues& vals) {
-    const auto found = section_map.find(section);
-    if (found == section_map.end())
-        throw SectionMapError(fmt::format("Section '{}' is missing from the section map", section));
-    std::array<double, 4> strains{};
-    const std::array<const char*, 4> gauges{"e0", "e90", "e180", "e270"};
-    for (std::size_t i = 0; i < gauges.size(); ++i) {
-        const auto gauge = found->second.find(gauges[i]);
-        if (gauge == found->second.end())
-            throw SectionMapError(fmt::format(
-                "Gauge key '{}' is missing from section '{}' of the section map", gauges[i], section));
-        const auto value = vals.find(gauge->second);
-        if (value == vals.end())
-            throw SectionMapError(fmt::format("No value for channel {} (gauge '{}' of section '{}')",
-                                              gauge->second, gauges[i], section));
-        strains[i] = value->second;
-    }
-    return axial_bending(strains[0], strains[1], strains[2], strains[3]);
-}
 } // namespace
 
 ChannelValues BendingView::_read_values() {
-    if (auto frame = read_newest_frame(api_, settings_.COM_PORT, channels_, mult_frames)) {
-        _last_vals = *frame;
-        return *frame;
-    }
-    return _last_vals;
+    // _last_vals keeps the amplifier's own values; what is handed on is less the zero in force, so a
+    // zero set or cleared between two frames applies at once.
+    if (auto frame = read_newest_frame(api_, settings_.COM_PORT, channels_, mult_frames, frame_listener_))
+        _last_vals = std::move(*frame);
+    return minus_zero(_last_vals, zero_);
 }
 
 ClassVerdict BendingView::judge(const BendingResult& result) const {
-    const double value = alignment_measure(result.eps_ax, result.eps_b_mag, result.percent_bending);
-    return classify_alignment(value, result.eps_ax, settings_.ALIGNMENT_CLASSES_AXIAL_SMALL,
-                              settings_.ALIGNMENT_CLASSES_AXIAL_BIG, settings_.ALIGNMENT_OUT_OF_CLASS);
+    return judge_section(result, settings_);
 }
 
 std::pair<BendingResult, BendingResult> BendingView::_compute_sections(const ChannelValues& vals) const {
@@ -159,6 +135,9 @@ void BendingView::update_view() noexcept {
     }
     // Stopped before the box opens, so no tick runs inside its event loop; nothing restarts it.
     timer->stop();
+    update_error_ = message.isEmpty() ? QStringLiteral("Error in update") : message;
+    if (verification != nullptr)
+        verification->display_stopped(message);
     try {
         show_message(this, QMessageBox::Critical, QStringLiteral("Error in update"), message);
     } catch (...) {

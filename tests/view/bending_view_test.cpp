@@ -1,5 +1,6 @@
 #include "console_capture.h"
 #include "event_loop.h"
+#include "key_presses.h"
 #include "view_fixture.h"
 
 #include <QApplication>
@@ -13,29 +14,7 @@
 #include <ostream>
 #include <string>
 
-// Qt Gui's entry into its shortcut map for a key press, the one a window-system key event passes
-// through before the key reaches the focus widget (QtTest drives widgets through it too).
-Q_DECL_IMPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
-                                                Qt::KeyboardModifiers mods, const QString& text, bool autorep,
-                                                ushort count);
-
 namespace {
-
-// Presses and releases each key of `keys` on `widget` as the window system would deliver it:
-// first to the shortcut map, then, when no shortcut took it, to the widget.
-void press_key_sequence(QWidget* widget, const QKeySequence& keys) {
-    for (int i = 0; i < keys.count(); ++i) {
-        const QKeyCombination combination = keys[i];
-        const int key = combination.key();
-        const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
-        if (!qt_sendShortcutOverrideEvent(widget, 0, key, modifiers, QString(), false, 1)) {
-            QKeyEvent press(QEvent::KeyPress, key, modifiers);
-            QApplication::sendEvent(widget, &press);
-        }
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-        QApplication::sendEvent(widget, &release);
-    }
-}
 
 using ConstructionTest = ViewTest;
 

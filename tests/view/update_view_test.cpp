@@ -1,6 +1,6 @@
 #include "event_loop.h"
 #include "modal_boxes.h"
-#include "section_map_error.h"
+#include "section_results.h"
 #include "view_fixture.h"
 
 #include <QApplication>

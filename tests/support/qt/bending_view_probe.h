@@ -12,9 +12,10 @@ public:
         : view(v), auto_scale(v.auto_scale), r_fixed(v.r_fixed), refresh_ms(v.refresh_ms),
           mult_frames(v.mult_frames), _last_vals(v._last_vals), _last_vecA(v._last_vecA),
           _last_vecB(v._last_vecB), infoA(v.infoA), infoB(v.infoB), btn_save(v.btn_save),
-          btn_settings(v.btn_settings), glw(v.glw), axA(v.axA), axB(v.axB), pointA(v.pointA),
-          pointB(v.pointB), circleA(v.circleA), circleB(v.circleB), rmin(v.rmin), rA(v.rA), rB(v.rB),
-          timer(v.timer) {}
+          btn_settings(v.btn_settings), btn_verification(v.btn_verification), groupA(v.groupA),
+          groupB(v.groupB), verification(v.verification), zero_(v.zero_), glw(v.glw), axA(v.axA), axB(v.axB),
+          pointA(v.pointA), pointB(v.pointB), circleA(v.circleA), circleB(v.circleB), rmin(v.rmin), rA(v.rA),
+          rB(v.rB), timer(v.timer) {}
 
     BendingView& view;
     bool& auto_scale;
@@ -28,6 +29,11 @@ public:
     QLabel*& infoB;
     QPushButton*& btn_save;
     QPushButton*& btn_settings;
+    QPushButton*& btn_verification;
+    QGroupBox*& groupA;
+    QGroupBox*& groupB;
+    VerificationDialog*& verification;
+    ChannelValues& zero_;
     plot::PlotGrid*& glw;
     plot::PlotArea*& axA;
     plot::PlotArea*& axB;
@@ -48,6 +54,7 @@ public:
     void _update_view_limits() { view._update_view_limits(); }
     void _save_png() { view._save_png(); }
     void _open_view_settings_dialog() { view._open_view_settings_dialog(); }
+    void _open_verification_dialog() { view._open_verification_dialog(); }
     void apply_view_settings(bool auto_scale_on, double fixed_radius, int refresh_period_ms) {
         view.apply_view_settings(auto_scale_on, fixed_radius, refresh_period_ms);
     }

@@ -1,0 +1,179 @@
+#include "record_lines.h"
+
+#include "number_format.h"
+
+#include <algorithm>
+#include <map>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+constexpr char SEPARATOR = ',';
+constexpr std::string_view LINE_END = "\r\n";
+constexpr std::string_view PLANES[] = {"A", "B"};
+constexpr std::string_view PLANE_COLUMNS[] = {"eps_ax",  "eps_bx",          "eps_by", "eps_b_mag",
+                                              "phi_deg", "percent_bending", "class"};
+constexpr double DEGREES_PER_RADIAN = 180.0 / std::numbers::pi;
+
+// The channels' columns in ascending order, each once, whatever order the configuration lists them in,
+// so that the header and every line agree.
+std::vector<int> ascending(std::vector<int> channels) {
+    std::sort(channels.begin(), channels.end());
+    channels.erase(std::unique(channels.begin(), channels.end()), channels.end());
+    return channels;
+}
+
+// Builds one line cell by cell: every cell but the first is preceded by a separator, so that an empty
+// cell is simply nothing between two separators.
+class LineBuilder {
+public:
+    void text(std::string_view value) { next() += csv_field(value); }
+    void number(double value) { next() += format_shortest(value); }
+    void empty() { next(); }
+    template <typename T>
+    void optional_number(const std::optional<T>& value) {
+        if (value)
+            next() += std::to_string(*value);
+        else
+            empty();
+    }
+    [[nodiscard]] std::string finish() && {
+        line_ += LINE_END;
+        return std::move(line_);
+    }
+
+private:
+    std::string& next() {
+        if (!first_)
+            line_ += SEPARATOR;
+        first_ = false;
+        return line_;
+    }
+    std::string line_;
+    bool first_ = true;
+};
+
+// A plane's cells in the order of PLANE_COLUMNS; all empty when the event has no figures for it.
+void add_plane(LineBuilder& line, const std::optional<PlaneFigures>& plane) {
+    if (!plane) {
+        for (std::size_t i = 0; i < std::size(PLANE_COLUMNS); ++i)
+            line.empty();
+        return;
+    }
+    const BendingResult& r = plane->result;
+    line.number(r.eps_ax);
+    line.number(r.eps_bx);
+    line.number(r.eps_by);
+    line.number(r.eps_b_mag);
+    line.number(r.phi * DEGREES_PER_RADIAN);
+    line.number(r.percent_bending);
+    line.text(plane->class_name);
+}
+} // namespace
+
+std::string csv_field(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string record_header(const std::vector<int>& channels) {
+    LineBuilder line;
+    for (const char* name :
+         {"time", "event", "machine", "specimen", "operator", "load", "orientation_deg", "frames"})
+        line.text(name);
+    for (const int channel : ascending(channels)) {
+        const std::string prefix = "ch" + std::to_string(channel) + "_";
+        for (const char* column : {"mean", "std", "zero"})
+            line.text(prefix + column);
+    }
+    for (const std::string_view plane : PLANES) {
+        for (const std::string_view column : PLANE_COLUMNS)
+            line.text(std::string(plane) + "_" + std::string(column));
+    }
+    return std::move(line).finish();
+}
+
+std::string record_line(const RecordEvent& event, const std::vector<int>& channels) {
+    LineBuilder line;
+    line.text(event.time);
+    line.text(event.event);
+    line.text(event.subject.machine);
+    line.text(event.subject.specimen);
+    line.text(event.subject.operator_name);
+    line.text(event.load);
+    line.optional_number(event.orientation_deg);
+    line.optional_number(event.frames);
+    for (const int channel : ascending(channels)) {
+        if (const auto average = event.channels.find(channel); average != event.channels.end()) {
+            line.number(average->second.mean);
+            line.number(average->second.std_dev);
+        } else {
+            line.empty();
+            line.empty();
+        }
+        if (const auto zero = event.zero.find(channel); zero != event.zero.end())
+            line.number(zero->second);
+        else
+            line.empty();
+    }
+    add_plane(line, event.plane_a);
+    add_plane(line, event.plane_b);
+    return std::move(line).finish();
+}
+
+RecordEvent zero_event(const RunSubject& subject, const std::string& time, long long frames,
+                       const std::map<int, ChannelAverage>& channels, const ChannelMap& zero) {
+    RecordEvent event;
+    event.time = time;
+    event.event = "zero";
+    event.subject = subject;
+    event.frames = frames;
+    event.channels = channels;
+    event.zero = zero;
+    return event;
+}
+
+RecordEvent clear_zero_event(const RunSubject& subject, const std::string& time) {
+    RecordEvent event;
+    event.time = time;
+    event.event = "clear_zero";
+    event.subject = subject;
+    return event;
+}
+
+RecordEvent capture_event(const RunSubject& subject, const Capture& capture) {
+    RecordEvent event;
+    event.time = capture.time;
+    event.event = "capture";
+    event.subject = subject;
+    event.load = capture.label.load;
+    event.orientation_deg = capture.label.orientation_deg;
+    event.frames = capture.frames;
+    event.channels = capture.channels;
+    event.zero = capture.zero;
+    event.plane_a = capture.a;
+    event.plane_b = capture.b;
+    return event;
+}
+
+RecordEvent delete_event(const RunSubject& subject, const std::string& time, const Capture& deleted) {
+    RecordEvent event;
+    event.time = time;
+    event.event = "delete " + std::to_string(deleted.number);
+    event.subject = subject;
+    event.load = deleted.label.load;
+    event.orientation_deg = deleted.label.orientation_deg;
+    return event;
+}

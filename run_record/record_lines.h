@@ -1,0 +1,54 @@
+#pragma once
+// The lines of a verification run's record: a CSV file (RFC 4180, UTF-8) that a spreadsheet or any
+// CSV reader opens. Pure text forming; writing the file is run_record_file's job.
+
+#include "capture.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// Who and what a run is about, as typed in the verification dialog.
+struct RunSubject {
+    std::string machine;
+    std::string specimen;
+    std::string operator_name;
+};
+
+/// One event of a run, one line of the record. Cells that don't apply to the event stay empty.
+struct RecordEvent {
+    std::string time;  ///< local time, ISO 8601 with seconds
+    std::string event; ///< "zero", "clear_zero", "capture" or "delete <capture number>"
+    RunSubject subject;
+    std::string load;
+    std::optional<int> orientation_deg;
+    std::optional<long long> frames;
+    std::map<int, ChannelAverage> channels; ///< ch<N>_mean, ch<N>_std
+    ChannelMap zero;                        ///< ch<N>_zero
+    std::optional<PlaneFigures> plane_a;
+    std::optional<PlaneFigures> plane_b;
+};
+
+/// "time,event,machine,specimen,operator,load,orientation_deg,frames," then ch<N>_mean,ch<N>_std,
+/// ch<N>_zero for each channel in ascending order, then for plane A and B: P_eps_ax,P_eps_bx,P_eps_by,
+/// P_eps_b_mag,P_phi_deg,P_percent_bending,P_class. Ends with CRLF.
+[[nodiscard]] std::string record_header(const std::vector<int>& channels);
+
+/// One event in the header's columns, ending with CRLF. Numbers in the shortest form that reads back
+/// as the same double ("nan", "inf", "-inf" as everywhere in the program); texts quoted where RFC 4180
+/// asks for it.
+[[nodiscard]] std::string record_line(const RecordEvent& event, const std::vector<int>& channels);
+
+/// A text as one CSV field: in double quotes, with quotes doubled, when it holds a comma, a double
+/// quote, CR or LF; unchanged otherwise.
+[[nodiscard]] std::string csv_field(std::string_view text);
+
+// Events as the dialog records them.
+[[nodiscard]] RecordEvent zero_event(const RunSubject& subject, const std::string& time, long long frames,
+                                     const std::map<int, ChannelAverage>& channels, const ChannelMap& zero);
+[[nodiscard]] RecordEvent clear_zero_event(const RunSubject& subject, const std::string& time);
+[[nodiscard]] RecordEvent capture_event(const RunSubject& subject, const Capture& capture);
+[[nodiscard]] RecordEvent delete_event(const RunSubject& subject, const std::string& time,
+                                       const Capture& deleted);

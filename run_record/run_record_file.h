@@ -1,0 +1,37 @@
+#pragma once
+// The record file of a verification run: created at its first event in the directory given (the working
+// directory by default), each line appended and flushed at once, so that a crash or a closed window
+// loses nothing written.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+/// Appends a run's lines to "alignment_run_YYYYMMDD_HHMMSS.csv". A line that can't be written is kept
+/// and written before the next one, so a failure loses nothing that a later success can still save.
+/// GUI thread; one object per run.
+class RunRecordFile {
+public:
+    /// `directory`: where the file goes (the working directory: an empty path); `header`: its first line.
+    RunRecordFile(std::filesystem::path directory, std::string header);
+
+    /// Creates the file at the first call, named with `stamp` ("YYYYMMDD_HHMMSS", local time; a name
+    /// already taken gets "_2", "_3" ... before ".csv"), then appends every line still pending and
+    /// `line`, and flushes. Returns false when the file can't be created or written; the lines stay
+    /// pending, and a partly written line is cut off again where that is possible.
+    [[nodiscard]] bool append(const std::string& line, const std::string& stamp);
+
+    /// The file's path, chosen at the first append and kept (a failed creation is tried again at the
+    /// same path, unless another file has taken it meanwhile); empty before. Relative to the working
+    /// directory when `directory` was empty.
+    [[nodiscard]] std::filesystem::path path() const;
+    [[nodiscard]] bool created() const { return created_; }
+    [[nodiscard]] std::size_t pending_lines() const { return pending_.size(); }
+
+private:
+    std::filesystem::path directory_;
+    std::string header_;
+    std::filesystem::path path_;
+    bool created_ = false;
+    std::vector<std::string> pending_;
+};

@@ -1,0 +1,254 @@
+// The record file: created at the first line under a name no other file has, every line appended in
+// order, and lines that failed to go in written later exactly once, as a CSV reader reads the file.
+
+#include "csv_reader.h"
+#include "record_lines.h"
+#include "run_record_file.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+const std::string STAMP = "20261215_213005";
+const std::string LATER_STAMP = "20261215_213107";
+const std::vector<int> CHANNELS = {1, 2};
+const RunSubject SUBJECT = {"Zwick Z250", "probe 17", "J. Meier"};
+
+// The n-th line of a run, told apart by its time cell.
+std::string time_of(int n) {
+    return "2026-12-15T21:30:" + std::to_string(10 + n);
+}
+std::string line(int n) {
+    return record_line(clear_zero_event(SUBJECT, time_of(n)), CHANNELS);
+}
+
+std::string file_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The first cell of every row of the record, as a reader sees it: "time" for the header, then the
+// lines' times. Every row must be as wide as the header, or a line was cut or merged.
+std::vector<std::string> first_cells(const fs::path& path) {
+    const auto rows = read_csv(file_text(path), CsvLineEnds::crlf);
+    std::vector<std::string> cells;
+    for (const CsvRow& row : rows) {
+        EXPECT_EQ(row.size(), rows.front().size()) << "row " << cells.size() << " has another width";
+        cells.push_back(row.front());
+    }
+    return cells;
+}
+
+std::vector<std::string> header_and_lines(std::initializer_list<int> numbers) {
+    std::vector<std::string> cells = {"time"};
+    for (const int n : numbers)
+        cells.push_back(time_of(n));
+    return cells;
+}
+
+class RunRecordFileTest : public testing::Test {
+protected:
+    TempDir dir;
+    RunRecordFile record{dir.path(), record_header(CHANNELS)};
+};
+
+TEST_F(RunRecordFileTest, FileAppearsAtFirstAppendWithTheHeaderFirst) {
+    EXPECT_TRUE(record.path().empty());
+    EXPECT_FALSE(record.created());
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+
+    ASSERT_TRUE(record.append(line(1), STAMP));
+    const fs::path expected = dir.path() / ("alignment_run_" + STAMP + ".csv");
+    EXPECT_EQ(record.path(), expected);
+    EXPECT_TRUE(record.created());
+    EXPECT_EQ(record.pending_lines(), 0u);
+    EXPECT_EQ(first_cells(expected), header_and_lines({1}));
+
+    // Later lines go to the same file whatever their stamp.
+    ASSERT_TRUE(record.append(line(2), LATER_STAMP));
+    ASSERT_TRUE(record.append(line(3), LATER_STAMP));
+    EXPECT_EQ(record.path(), expected);
+    EXPECT_EQ(first_cells(expected), header_and_lines({1, 2, 3}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(RunRecordFileTest, TakenNamesGetTheNextNumber) {
+    // Someone else's file under the first name, and a second run started in the same second.
+    const std::string FOREIGN = "not ours\r\n";
+    dir.write("alignment_run_" + STAMP + ".csv", FOREIGN);
+    RunRecordFile second{dir.path(), record_header(CHANNELS)};
+
+    ASSERT_TRUE(record.append(line(1), STAMP));
+    ASSERT_TRUE(second.append(line(2), STAMP));
+    ASSERT_TRUE(record.append(line(3), STAMP));
+
+    EXPECT_EQ(record.path(), dir.path() / ("alignment_run_" + STAMP + "_2.csv"));
+    EXPECT_EQ(second.path(), dir.path() / ("alignment_run_" + STAMP + "_3.csv"));
+    EXPECT_EQ(first_cells(record.path()), header_and_lines({1, 3}));
+    EXPECT_EQ(first_cells(second.path()), header_and_lines({2}));
+    EXPECT_EQ(file_text(dir.path() / ("alignment_run_" + STAMP + ".csv")), FOREIGN);
+}
+
+TEST(RunRecordFile, EmptyDirectoryMeansTheWorkingDirectory) {
+    TempDir dir;
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path());
+    RunRecordFile record{{}, record_header(CHANNELS)};
+    const bool appended = record.append(line(1), STAMP);
+    fs::current_path(before);
+
+    ASSERT_TRUE(appended);
+    EXPECT_EQ(record.path(), fs::path("alignment_run_" + STAMP + ".csv"));
+    EXPECT_EQ(first_cells(dir.path() / record.path()), header_and_lines({1}));
+}
+
+TEST(RunRecordFile, DirectoryNamedOutsideAscii) {
+    TempDir dir;
+    const fs::path folder = dir.path() / fs::path(u8"Prüfstand Süd 90° Ω");
+    fs::create_directory(folder);
+    RunRecordFile record{folder, record_header(CHANNELS)};
+
+    ASSERT_TRUE(record.append(line(1), STAMP));
+    EXPECT_EQ(record.path(), folder / ("alignment_run_" + STAMP + ".csv"));
+    EXPECT_EQ(first_cells(record.path()), header_and_lines({1}));
+}
+
+// ---- failures: lines kept, and written once when the file can be written again ----
+
+struct UnwritableCase {
+    const char* name;
+    void (*break_it)(const fs::path& directory); ///< makes `directory` unusable for the record
+    void (*mend)(const fs::path& directory);     ///< makes it a writable directory
+};
+std::ostream& operator<<(std::ostream& out, const UnwritableCase& c) {
+    return out << c.name;
+}
+
+void leave_missing(const fs::path&) {}
+void put_file_in_place(const fs::path& directory) {
+    std::ofstream(directory) << "a file where the directory should be";
+}
+void create(const fs::path& directory) {
+    fs::create_directory(directory);
+}
+void replace_file_by_directory(const fs::path& directory) {
+    fs::remove(directory);
+    fs::create_directory(directory);
+}
+
+class UnwritableRecord : public testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(UnwritableRecord, KeepsLinesUntilTheDirectoryIsWritable) {
+    TempDir dir;
+    const fs::path folder = dir.path() / "records";
+    GetParam().break_it(folder);
+    RunRecordFile record{folder, record_header(CHANNELS)};
+
+    EXPECT_FALSE(record.append(line(1), STAMP));
+    EXPECT_FALSE(record.created());
+    EXPECT_EQ(record.pending_lines(), 1u);
+    const fs::path chosen = record.path();
+    EXPECT_EQ(chosen, folder / ("alignment_run_" + STAMP + ".csv"));
+    EXPECT_FALSE(record.append(line(2), LATER_STAMP));
+    EXPECT_EQ(record.pending_lines(), 2u);
+
+    GetParam().mend(folder);
+    ASSERT_TRUE(record.append(line(3), LATER_STAMP));
+    EXPECT_TRUE(record.created());
+    EXPECT_EQ(record.pending_lines(), 0u);
+    EXPECT_EQ(record.path(), chosen); // the name of the first attempt, not of the later stamp
+    EXPECT_EQ(first_cells(chosen), header_and_lines({1, 2, 3}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, UnwritableRecord,
+    testing::Values(UnwritableCase{"MissingDirectory", leave_missing, create},
+                    UnwritableCase{"ParentIsAFile", put_file_in_place, replace_file_by_directory}),
+    [](const testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
+
+// The file taken away after it was created (as a spreadsheet locking it does on Windows): the lines
+// wait, and go in after those already there.
+TEST_F(RunRecordFileTest, WriteFailingAfterCreationLosesAndDoublesNothing) {
+    ASSERT_TRUE(record.append(line(1), STAMP));
+    const fs::path file = record.path();
+    const fs::path aside = dir.path() / "aside.csv";
+    fs::rename(file, aside);
+    fs::create_directory(file);
+
+    EXPECT_FALSE(record.append(line(2), STAMP));
+    EXPECT_FALSE(record.append(line(3), STAMP));
+    EXPECT_EQ(record.pending_lines(), 2u);
+
+    fs::remove(file);
+    fs::rename(aside, file);
+    ASSERT_TRUE(record.append(line(4), STAMP));
+    EXPECT_EQ(record.pending_lines(), 0u);
+    EXPECT_EQ(record.path(), file);
+    EXPECT_EQ(first_cells(file), header_and_lines({1, 2, 3, 4}));
+}
+
+#ifndef _WIN32
+// A file size limit stops a write halfway through the pending lines, as a full disk does: what
+// went in is cut off again, so that writing the lines later leaves each of them once and whole.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN); // report EFBIG instead of ending the test
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limited = previous_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previous_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previous_handler_)(int) = SIG_DFL;
+};
+
+TEST_F(RunRecordFileTest, PartlyWrittenLinesAreCutOff) {
+    ASSERT_TRUE(record.append(line(1), STAMP));
+    const std::string before = file_text(record.path());
+    {
+        const FileSizeLimit limit(before.size() + line(2).size() / 2);
+        EXPECT_FALSE(record.append(line(2), STAMP));
+    }
+    EXPECT_EQ(file_text(record.path()), before);
+    EXPECT_EQ(record.pending_lines(), 1u);
+
+    ASSERT_TRUE(record.append(line(3), STAMP));
+    EXPECT_EQ(first_cells(record.path()), header_and_lines({1, 2, 3}));
+}
+
+TEST_F(RunRecordFileTest, HeaderCutOffIsWrittenAgain) {
+    {
+        const FileSizeLimit limit(record_header(CHANNELS).size() / 2);
+        EXPECT_FALSE(record.append(line(1), STAMP));
+    }
+    EXPECT_TRUE(record.created());
+    EXPECT_EQ(file_text(record.path()), "");
+
+    ASSERT_TRUE(record.append(line(2), STAMP));
+    EXPECT_EQ(first_cells(record.path()), header_and_lines({1, 2}));
+}
+#endif
+} // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// The one way tests reach into VerificationDialog: its controls and its run, under their own names.
+// VerificationDialog declares this class its friend.
+
+#include "verification_dialog.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+/// Refers to the controls and the run of one dialog. Lives no longer than the dialog. GUI thread.
+class VerificationDialogProbe {
+public:
+    explicit VerificationDialogProbe(VerificationDialog& d)
+        : dialog(d), machine(d.machine_), specimen(d.specimen_), operator_name(d.operator_), load(d.load_),
+          orientation(d.orientation_), capture_time(d.capture_time_), zero_button(d.zero_button_),
+          clear_zero_button(d.clear_zero_button_), capture_button(d.capture_button_),
+          delete_button(d.delete_button_), status(d.status_), message(d.message_), table(d.table_),
+          zero(d.zero_), captures(d.captures_), record(d.record_) {}
+
+    VerificationDialog& dialog;
+    QLineEdit* machine;
+    QLineEdit* specimen;
+    QLineEdit* operator_name;
+    QLineEdit* load;
+    QComboBox* orientation;
+    QDoubleSpinBox* capture_time;
+    QPushButton* zero_button;
+    QPushButton* clear_zero_button;
+    QPushButton* capture_button;
+    QPushButton* delete_button;
+    QLabel* status;
+    QLabel* message;
+    QTableWidget* table;
+    const std::optional<Zero>& zero;
+    const std::vector<Capture>& captures;
+    const RunRecordFile& record;
+
+    /// Whether a zero or capture is being averaged.
+    [[nodiscard]] bool averaging() const { return dialog.averaging_ != VerificationDialog::Averaging::none; }
+};

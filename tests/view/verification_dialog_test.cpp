@@ -1,0 +1,339 @@
+// The verification dialog on its own: frames are handed to it as the window hands them on, so each
+// test decides what the amplifier delivered while a zero or a capture was averaged.
+#include "csv_reader.h"
+#include "event_loop.h"
+#include "key_presses.h"
+#include "modal_boxes.h"
+#include "temp_dir.h"
+#include "test_settings.h"
+#include "verification_dialog_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
+
+// Bonding offsets of the eight gauges, as a probe at no load delivers them.
+const ChannelMap OFFSETS{{1, 120}, {2, -85}, {3, 40}, {4, -150}, {5, -60}, {6, 210}, {7, -175}, {8, 95}};
+
+ChannelMap plus(const ChannelMap& a, const ChannelMap& b) {
+    ChannelMap sum = a;
+    for (const auto& [channel, value] : b)
+        sum[channel] += value;
+    return sum;
+}
+
+// Plane A 2100/2100/1900/1900 (axial 2000, bending 141.421 at 45°, 7.07 %: "Class 10"); plane B 520 and
+// three times 500 (axial 505, bending 10 at 0°: "Class 3" on the small-strain table).
+const ChannelMap LOADED{{1, 2100}, {2, 2100}, {3, 1900}, {4, 1900}, {5, 520}, {6, 500}, {7, 500}, {8, 500}};
+
+// A record read back as a spreadsheet would: its header, and each line as column name -> cell.
+struct RecordRead {
+    CsvRow header;
+    std::vector<std::map<std::string, std::string>> lines;
+};
+
+RecordRead read_record(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::vector<CsvRow> rows = read_csv(text.str(), CsvLineEnds::crlf);
+    RecordRead read;
+    if (rows.empty())
+        return read;
+    read.header = rows.front();
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        EXPECT_EQ(rows[r].size(), read.header.size()) << "line " << r;
+        std::map<std::string, std::string> line;
+        for (std::size_t c = 0; c < rows[r].size() && c < read.header.size(); ++c)
+            line[read.header[c]] = rows[r][c];
+        read.lines.push_back(line);
+    }
+    return read;
+}
+
+class VerificationDialogTest : public ::testing::Test {
+protected:
+    TempDir work;
+    VerificationDialog dialog{test_settings(), nullptr, work.path()};
+    VerificationDialogProbe d{dialog};
+
+    void SetUp() override { d.capture_time->setValue(0.2); }
+
+    // Clicks `button` and hands the dialog `frame` (none: nothing arrives) as the display would, until the
+    // averaging has ended.
+    void average(QPushButton* button, const std::optional<ChannelMap>& frame) {
+        button->click();
+        ASSERT_TRUE(d.averaging());
+        ASSERT_TRUE(run_events_until([&] {
+            if (frame)
+                dialog.frame_read(*frame);
+            return !d.averaging();
+        }));
+    }
+
+    [[nodiscard]] RecordRead record() const { return read_record(d.record.path()); }
+
+    // Every zero the dialog tells the window from now on.
+    [[nodiscard]] const std::vector<ChannelMap>& zeros_told() {
+        told_.clear();
+        QObject::connect(&dialog, &VerificationDialog::zero_changed, &dialog,
+                         [this](const ChannelMap& zero) { told_.push_back(zero); });
+        return told_;
+    }
+
+private:
+    std::vector<ChannelMap> told_;
+};
+
+TEST_F(VerificationDialogTest, ControlsAndTheirMnemonics) {
+    EXPECT_EQ(dialog.windowTitle(), "Verification run");
+    EXPECT_FALSE(dialog.isModal());
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(run_events_until([&] { return dialog.isActiveWindow(); }));
+    const std::vector<std::pair<Qt::Key, QWidget*>> mnemonics{
+        {Qt::Key_M, d.machine}, {Qt::Key_S, d.specimen},    {Qt::Key_P, d.operator_name},
+        {Qt::Key_L, d.load},    {Qt::Key_O, d.orientation}, {Qt::Key_T, d.capture_time}};
+    for (const auto& [key, widget] : mnemonics) {
+        press_key_sequence(&dialog, QKeySequence(Qt::ALT | key));
+        EXPECT_EQ(QApplication::focusWidget(), widget) << QKeySequence(key).toString().toStdString();
+    }
+    for (QPushButton* button : {d.zero_button, d.capture_button, d.delete_button})
+        EXPECT_TRUE(button->text().contains(u'&')) << button->text().toStdString();
+    EXPECT_EQ(d.clear_zero_button->text(), "Clear zero");
+
+    QStringList orientations;
+    for (int i = 0; i < d.orientation->count(); ++i)
+        orientations << d.orientation->itemText(i);
+    EXPECT_EQ(orientations, QStringList({"0°", "90°", "180°", "270°"}));
+    EXPECT_EQ(d.orientation->currentIndex(), 0);
+    EXPECT_DOUBLE_EQ(d.capture_time->minimum(), 0.2);
+    EXPECT_DOUBLE_EQ(d.capture_time->maximum(), 60.0);
+    EXPECT_DOUBLE_EQ(VerificationDialog(test_settings(), nullptr).findChild<QDoubleSpinBox*>()->value(), 2.0);
+}
+
+TEST_F(VerificationDialogTest, ZeroIsTheMeanAtNoLoadUntilCleared) {
+    const std::vector<ChannelMap>& zeros = zeros_told();
+    EXPECT_FALSE(d.clear_zero_button->isEnabled());
+    average(d.zero_button, OFFSETS);
+
+    ASSERT_TRUE(d.zero.has_value());
+    EXPECT_EQ(d.zero->offsets, OFFSETS);
+    ASSERT_EQ(zeros.size(), 1U);
+    EXPECT_EQ(zeros[0], OFFSETS);
+    const QString since = QString::fromStdString(d.zero->taken_at).replace(u'T', u' ');
+    EXPECT_EQ(d.status->text(),
+              QStringLiteral("Zero in force since %1, from %2 frames.").arg(since).arg(d.zero->frames));
+    EXPECT_GT(d.zero->frames, 1);
+
+    const long long frames = d.zero->frames;
+    ASSERT_TRUE(d.clear_zero_button->isEnabled());
+    d.clear_zero_button->click();
+    EXPECT_FALSE(d.zero.has_value());
+    ASSERT_EQ(zeros.size(), 2U);
+    EXPECT_TRUE(zeros[1].empty());
+    EXPECT_EQ(d.status->text(), "No zero in force: the values are the amplifier's own.");
+
+    const RecordRead read = record();
+    ASSERT_EQ(read.lines.size(), 2U);
+    EXPECT_EQ(read.lines[0].at("event"), "zero");
+    EXPECT_EQ(std::stoll(read.lines[0].at("frames")), frames);
+    EXPECT_EQ(std::stod(read.lines[0].at("ch4_zero")), -150.0);
+    EXPECT_EQ(std::stod(read.lines[0].at("ch4_mean")), -150.0);
+    EXPECT_EQ(read.lines[1].at("event"), "clear_zero");
+    EXPECT_EQ(read.lines[1].at("ch4_zero"), "");
+}
+
+struct RefusalCase {
+    const char* name;
+    std::optional<ChannelMap> frame; // none: no frame arrives
+    bool display_stops;
+    QString message;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ZeroRefusalTest : public VerificationDialogTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(ZeroRefusalTest, KeepsTheZeroInForceAndSaysWhy) {
+    const RefusalCase& c = GetParam();
+    average(d.zero_button, OFFSETS);
+    const std::string taken_at = d.zero->taken_at;
+    const QString status = d.status->text();
+    const std::vector<ChannelMap>& zeros = zeros_told();
+
+    if (c.display_stops) {
+        d.zero_button->click();
+        dialog.frame_read(OFFSETS);
+        dialog.display_stopped("GSV86readMultiple error: port gone");
+        EXPECT_FALSE(d.averaging());
+    } else {
+        average(d.zero_button, c.frame);
+    }
+
+    EXPECT_EQ(d.message->text(), c.message);
+    ASSERT_TRUE(d.zero.has_value());
+    EXPECT_EQ(d.zero->offsets, OFFSETS);
+    EXPECT_EQ(d.zero->taken_at, taken_at);
+    EXPECT_EQ(d.status->text(), status);
+    EXPECT_TRUE(zeros.empty());
+    EXPECT_EQ(record().lines.size(), 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZeroRefusalTest,
+    ::testing::Values(
+        RefusalCase{
+            "noFrame", std::nullopt, false,
+            "Zero refused: No complete frame arrived during the averaging time. The previous state is "
+            "kept."},
+        RefusalCase{
+            "nanChannel", plus(OFFSETS, {{6, NAN_VALUE}}), false,
+            "Zero refused: The mean of channel 6 is nan, not a finite value. The previous state is kept."},
+        RefusalCase{
+            "readingFails", std::nullopt, true,
+            "Zero refused: the reading failed (GSV86readMultiple error: port gone). The previous state "
+            "is kept."}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(VerificationDialogTest, AfterTheDisplayStoppedZeroAndCaptureAreRefused) {
+    dialog.display_stopped("The display is not running.");
+    d.capture_button->click();
+    EXPECT_FALSE(d.averaging());
+    EXPECT_EQ(
+        d.message->text(),
+        "Capture refused: the display has stopped (The display is not running.). Restart the program to "
+        "go on.");
+    d.zero_button->click();
+    EXPECT_FALSE(d.averaging());
+    EXPECT_TRUE(d.message->text().startsWith("Zero refused: the display has stopped"));
+}
+
+TEST_F(VerificationDialogTest, CaptureOfZeroedMeansAddsARowAndARecordLine) {
+    average(d.zero_button, OFFSETS);
+    d.machine->setText("Frame 7, \"left\"");
+    d.operator_name->setText("Jürgen");
+    d.load->setText("10 kN");
+    d.orientation->setCurrentIndex(2);
+
+    d.capture_button->click();
+    // While it averages, the button counts down and the others wait.
+    EXPECT_TRUE(d.capture_button->text().startsWith(QStringLiteral("Capturing\u2026 ")));
+    EXPECT_TRUE(d.capture_button->text().endsWith(" s"));
+    EXPECT_FALSE(d.zero_button->isEnabled());
+    EXPECT_FALSE(d.clear_zero_button->isEnabled());
+    EXPECT_FALSE(d.capture_button->isEnabled());
+    // The label is the one set when Capture was pressed.
+    d.load->setText("20 kN");
+    ASSERT_TRUE(run_events_until([&] {
+        dialog.frame_read(plus(OFFSETS, LOADED));
+        return !d.averaging();
+    }));
+    EXPECT_EQ(d.capture_button->text(), "&Capture");
+
+    ASSERT_EQ(d.table->rowCount(), 1);
+    QStringList cells;
+    for (int column = 0; column < d.table->columnCount(); ++column)
+        cells << d.table->item(0, column)->text();
+    const Capture& capture = d.captures.front();
+    EXPECT_EQ(cells.mid(2), QStringList({"10 kN", "180°", QString::number(capture.frames), "2000", "141.421",
+                                         "45.0", "7.07", "Class 10", "505", "10", "0.0", "1.98", "Class 3"}));
+    EXPECT_EQ(cells[0], "1");
+
+    const RecordRead read = record();
+    ASSERT_EQ(read.lines.size(), 2U);
+    const auto& line = read.lines[1];
+    EXPECT_EQ(line.at("event"), "capture");
+    EXPECT_EQ(line.at("machine"), "Frame 7, \"left\"");
+    EXPECT_EQ(line.at("operator"), "Jürgen");
+    EXPECT_EQ(line.at("load"), "10 kN");
+    EXPECT_EQ(line.at("orientation_deg"), "180");
+    EXPECT_EQ(std::stoll(line.at("frames")), capture.frames);
+    EXPECT_DOUBLE_EQ(std::stod(line.at("ch1_mean")), 2100.0);
+    EXPECT_DOUBLE_EQ(std::stod(line.at("ch1_std")), 0.0);
+    EXPECT_DOUBLE_EQ(std::stod(line.at("ch1_zero")), 120.0);
+    EXPECT_DOUBLE_EQ(std::stod(line.at("A_eps_ax")), 2000.0);
+    EXPECT_DOUBLE_EQ(std::stod(line.at("A_phi_deg")), 45.0);
+    EXPECT_EQ(line.at("A_class"), "Class 10");
+    EXPECT_EQ(line.at("B_class"), "Class 3");
+}
+
+TEST_F(VerificationDialogTest, CaptureWithoutFramesIsRefused) {
+    average(d.capture_button, std::nullopt);
+    EXPECT_EQ(d.message->text(), "Capture refused: no complete frame arrived during the capture time.");
+    EXPECT_EQ(d.table->rowCount(), 0);
+}
+
+TEST_F(VerificationDialogTest, DeletedCaptureLeavesTheTableAndTheRecordSaysSo) {
+    for (const char* load : {"5 kN", "10 kN", "15 kN"}) {
+        d.load->setText(load);
+        average(d.capture_button, LOADED);
+    }
+    EXPECT_FALSE(d.delete_button->isEnabled());
+    d.table->selectRow(1);
+    ASSERT_TRUE(d.delete_button->isEnabled());
+    d.delete_button->click();
+
+    ASSERT_EQ(d.table->rowCount(), 2);
+    EXPECT_EQ(d.table->item(0, 0)->text(), "1");
+    EXPECT_EQ(d.table->item(1, 0)->text(), "3"); // numbers stay with their captures
+    ASSERT_EQ(d.captures.size(), 2U);
+    EXPECT_EQ(d.captures[1].label.load, "15 kN");
+
+    const RecordRead read = record();
+    ASSERT_EQ(read.lines.size(), 4U);
+    EXPECT_EQ(read.lines[3].at("event"), "delete 2");
+    EXPECT_EQ(read.lines[3].at("load"), "10 kN");
+    // The deleted capture's line stays in the record.
+    EXPECT_EQ(read.lines[1].at("load"), "10 kN");
+}
+
+TEST(VerificationRecord, UnwritableRecordWarnsNamingThePathAndTheNextCaptureWritesBoth) {
+    TempDir work;
+    const std::filesystem::path missing = work.path() / "not yet";
+    VerificationDialog dialog(test_settings(), nullptr, missing);
+    VerificationDialogProbe d(dialog);
+    d.capture_time->setValue(0.2);
+    const auto capture = [&] {
+        d.capture_button->click();
+        ASSERT_TRUE(run_events_until([&] {
+            dialog.frame_read(LOADED);
+            return !d.averaging();
+        }));
+    };
+
+    BoxCloser boxes;
+    capture();
+    ASSERT_EQ(boxes.boxes.size(), 1U);
+    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes.boxes[0].title, "Record not written");
+    EXPECT_TRUE(boxes.boxes[0].text.contains(
+        QDir::toNativeSeparators(QString::fromStdU16String(d.record.path().u16string()))))
+        << boxes.boxes[0].text.toStdString();
+    EXPECT_EQ(d.table->rowCount(), 1);
+
+    std::filesystem::create_directory(missing);
+    capture();
+    EXPECT_EQ(boxes.boxes.size(), 1U);
+    EXPECT_EQ(d.table->rowCount(), 2);
+    const RecordRead read = read_record(d.record.path());
+    ASSERT_EQ(read.lines.size(), 2U);
+    EXPECT_EQ(read.lines[0].at("event"), "capture");
+    EXPECT_EQ(read.lines[1].at("event"), "capture");
+}
+} // namespace

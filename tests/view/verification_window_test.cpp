@@ -1,0 +1,134 @@
+// The verification dialog as part of the window: opening it, the zero reaching the live display, and
+// the window's way out, on the scripted amplifier with ticks run by the test.
+#include "event_loop.h"
+#include "key_presses.h"
+#include "modal_boxes.h"
+#include "temp_dir.h"
+#include "verification_dialog_probe.h"
+#include "view_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QVBoxLayout>
+
+#include <string>
+#include <vector>
+
+namespace {
+// Plane A gauges with bonding offsets of 120, -85, 40, -150 at no load; plane B without offsets.
+const std::vector<double> NO_LOAD{120, -85, 40, -150, 0, 0, 0, 0};
+// The same gauges loaded to axial 2000 with bending (100, 100) on A: 7.07 %, "Class 10" once zeroed.
+const std::vector<double> LOADED{2220, 2015, 1940, 1750, 2000, 2000, 2000, 2000};
+
+class VerificationWindowTest : public ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        previous_dir_ = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(QString::fromStdU16String(work_.path().u16string())));
+    }
+    void TearDown() override { QDir::setCurrent(previous_dir_); }
+
+    // Ticks the window with `frame` delivered on every read until the dialog's averaging has ended.
+    static void average_with_ticks(BendingViewProbe& v, QPushButton* button,
+                                   const std::vector<double>& frame) {
+        VerificationDialogProbe d(*v.verification);
+        d.capture_time->setValue(0.2);
+        button->click();
+        ASSERT_TRUE(run_events_until([&] {
+            script().reads.push_back(frame_read(frame));
+            v.update_view();
+            return !d.averaging();
+        }));
+    }
+
+private:
+    TempDir work_;
+    QString previous_dir_;
+};
+
+TEST_F(VerificationWindowTest, ButtonOrCtrlROpensOneDialogAndTheWindowKeepsItsSize) {
+    BendingViewProbe v = make_view();
+    v.view.resize(960, 520);
+    v.view.show();
+    const QSize size = v.view.size();
+    EXPECT_EQ(v.btn_verification->text(), QStringLiteral("Verification\u2026"));
+    auto* controls = v.btn_verification->parentWidget()->layout();
+    EXPECT_EQ(controls->indexOf(v.btn_verification), controls->indexOf(v.btn_settings) + 1);
+    EXPECT_EQ(v.verification, nullptr);
+
+    v.view.activateWindow();
+    ASSERT_TRUE(run_events_until([&] { return v.view.isActiveWindow(); }));
+    press_key_sequence(&v.view, QKeySequence(Qt::CTRL | Qt::Key_R));
+    ASSERT_NE(v.verification, nullptr);
+    VerificationDialog* first = v.verification;
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->windowTitle(), "Verification run");
+    EXPECT_EQ(first->parentWidget(), &v.view);
+
+    // Closing the dialog keeps its run; the button brings the same one back.
+    VerificationDialogProbe(*first).load->setText("10 kN");
+    first->close();
+    EXPECT_FALSE(first->isVisible());
+    v.btn_verification->click();
+    EXPECT_EQ(v.verification, first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(VerificationDialogProbe(*first).load->text(), "10 kN");
+    EXPECT_EQ(v.view.size(), size);
+
+    // Closing the window closes the dialog too.
+    EXPECT_TRUE(v.view.close());
+    EXPECT_FALSE(first->isVisible());
+}
+
+TEST_F(VerificationWindowTest, ZeroReachesTheTextsTheClassAndTheTitlesUntilCleared) {
+    BendingViewProbe v = make_view();
+    v._open_verification_dialog();
+    VerificationDialogProbe d(*v.verification);
+
+    average_with_ticks(v, d.zero_button, NO_LOAD);
+    ASSERT_TRUE(d.zero.has_value());
+    EXPECT_EQ(v.zero_,
+              (ChannelValues{{1, 120}, {2, -85}, {3, 40}, {4, -150}, {5, 0}, {6, 0}, {7, 0}, {8, 0}}));
+    EXPECT_EQ(v.groupA->title(), "Plane A (zeroed)");
+    EXPECT_EQ(v.groupB->title(), "Plane B (zeroed)");
+
+    script().reads.push_back(frame_read(LOADED));
+    v.update_view();
+    EXPECT_EQ(v.infoA->text(),
+              "class = Class 10\naxial strain = 2000\nbending mom = 141.421\nphi = 45.0°\n%bending = 7.07%");
+    EXPECT_EQ(v._last_vecA, std::make_pair(100.0, 100.0));
+    // What was read stays the amplifier's own value.
+    EXPECT_EQ(v._last_vals.at(1), 2220.0);
+
+    d.clear_zero_button->click();
+    EXPECT_TRUE(v.zero_.empty());
+    EXPECT_EQ(v.groupA->title(), "Plane A");
+    EXPECT_EQ(v.groupB->title(), "Plane B");
+    v.update_view(); // no new frame: the last one, now unzeroed
+    EXPECT_TRUE(v.infoA->text().startsWith("class = Class 10\naxial strain = 1981.25\n"));
+}
+
+TEST_F(VerificationWindowTest, AFailedReadDuringAZeroShowsTheUsualBoxAndRefusesTheZero) {
+    BendingViewProbe v = make_view();
+    v._open_verification_dialog();
+    VerificationDialogProbe d(*v.verification);
+    d.capture_time->setValue(0.2);
+    d.zero_button->click();
+    script().reads.push_back(frame_read(NO_LOAD));
+    v.update_view();
+    script().reads.push_back({-1, 0, {}});
+    script().error_text = "port gone";
+
+    BoxCloser boxes;
+    v.update_view();
+    ASSERT_EQ(boxes.boxes.size(), 1U);
+    EXPECT_EQ(boxes.boxes[0].title, "Error in update");
+    EXPECT_FALSE(d.averaging());
+    EXPECT_EQ(d.message->text(), "Zero refused: the reading failed (GSV86readMultiple error: port gone). The "
+                                 "previous state is kept.");
+    EXPECT_FALSE(d.zero.has_value());
+    EXPECT_TRUE(v.zero_.empty());
+    EXPECT_EQ(v.groupA->title(), "Plane A");
+}
+} // namespace

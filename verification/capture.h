@@ -1,0 +1,38 @@
+#pragma once
+// One captured reading of a verification run: the zeroed channel means over the capture time, and
+// each plane's figures and class computed from them.
+
+#include "axial_bending.h"
+#include "channel_stats.h"
+#include "settings.h"
+
+#include <map>
+#include <string>
+
+/// A plane's figures from the captured means, with the class they are judged as.
+struct PlaneFigures {
+    BendingResult result;
+    std::string class_name;
+};
+
+/// What the operator labels a capture with.
+struct CaptureLabel {
+    std::string load;        ///< free text, as "10 kN"
+    int orientation_deg = 0; ///< how far the probe is turned in the grips: 0, 90, 180 or 270
+};
+
+struct Capture {
+    int number = 0;   ///< 1, 2, 3 ... in the order taken; kept when earlier captures are deleted
+    std::string time; ///< local time, ISO 8601 with seconds
+    CaptureLabel label;
+    long long frames = 0;                   ///< frames averaged
+    std::map<int, ChannelAverage> channels; ///< zeroed mean and standard deviation per channel
+    ChannelMap zero;                        ///< the zero in force (empty: none)
+    PlaneFigures a;
+    PlaneFigures b;
+};
+
+/// The capture of frames already zeroed. Throws SectionMapError when plane A or B can't be formed.
+/// A capture of no frame has NaN means; the caller refuses it before.
+[[nodiscard]] Capture make_capture(const FrameAverager& zeroed, const ChannelMap& zero,
+                                   const Settings& settings);

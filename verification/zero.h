@@ -1,0 +1,24 @@
+#pragma once
+// The zero at no load: each channel's mean, subtracted from every value the display and a capture use.
+
+#include "channel_stats.h"
+
+#include <optional>
+#include <string>
+
+/// The zero in force: what is subtracted from each channel, and how it was taken.
+struct Zero {
+    ChannelMap offsets;   ///< channel number to its mean at no load
+    long long frames = 0; ///< frames averaged
+    std::string taken_at; ///< local time, ISO 8601 with seconds
+};
+
+/// `raw` less each channel's offset; channels without an offset pass unchanged.
+[[nodiscard]] ChannelMap minus_zero(const ChannelMap& raw, const ChannelMap& offsets);
+
+/// Why these frames can't become a zero, as the operator reads it, or nothing when they can:
+/// no complete frame arrived, or a channel's mean is not finite.
+[[nodiscard]] std::optional<std::string> zero_refusal(const FrameAverager& averaged);
+
+/// The zero from averaged frames that zero_refusal accepts.
+[[nodiscard]] Zero make_zero(const FrameAverager& averaged, std::string taken_at);
