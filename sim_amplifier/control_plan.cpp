@@ -1,5 +1,7 @@
 #include "control_plan.h"
 
+#include "probe_model.h"
+
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -132,6 +134,16 @@ void parse_line(std::string_view line, ControlPlan& plan) {
         for (double& v : frame)
             v = parse_double(next_token(rest), "frame value");
         plan.frame = frame;
+    } else if (directive == "orientation") {
+        const int degrees = parse_int(next_token(rest), "orientation");
+        if (!probe_model::is_orientation(degrees))
+            throw ControlFileError("orientation " + std::to_string(degrees) + " is not 0, 90, 180 or 270");
+        plan.orientation_deg = degrees;
+    } else if (directive == "load") {
+        const double axial = parse_double(next_token(rest), "load");
+        if (std::isinf(axial))
+            throw ControlFileError("load must be finite, or nan for the load program");
+        plan.load = axial;
     } else {
         throw ControlFileError("unknown directive '" + std::string(directive) + "'");
     }

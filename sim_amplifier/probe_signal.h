@@ -1,20 +1,30 @@
 #pragma once
-// The strains a probe in a slightly misaligned load frame delivers while the load cycles.
+// The strains the alignment probe delivers in the simulated testing machine: the load program (or a
+// held load), through the gauges' offsets, the frame's misalignment and the probe's own bending.
+
+#include "probe_model.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 
 /// One frame: plane A gauges at 0°, 90°, 180°, 270°, then plane B in the same order; strain units.
 using Frame = std::array<double, 8>;
 
-/// Axial strain cycles between about 0 and 2500 with a period of 24 s. Each plane's bending is a
-/// concentric part (fixed) plus an angular part that grows with the load and drifts slowly, so the
-/// planes differ in size and direction and wander through several alignment classes. Each gauge adds
-/// a little noise. Not thread-safe: the caller serialises access.
+/// The gauges of both planes as probe_model.h describes them, each with fresh Gaussian noise. The probe
+/// starts unturned (0°) under the load program. Not thread-safe: the caller serialises access.
 class ProbeSignal {
 public:
-    explicit ProbeSignal(std::uint32_t seed = 86);
+    explicit ProbeSignal(std::uint32_t seed = probe_model::NOISE_SEED);
+
+    /// Turns the probe in the grips to `degrees` (0, 90, 180 or 270). False, and nothing changes, for
+    /// any other angle.
+    [[nodiscard]] bool set_orientation(int degrees);
+
+    /// A finite `axial` holds the axial strain there; NaN returns to the load program. False, and
+    /// nothing changes, for an infinite value.
+    [[nodiscard]] bool hold_load(double axial);
 
     /// The frame at `t_s` seconds of the simulation's clock; draws fresh noise on every call.
     [[nodiscard]] Frame frame_at(double t_s);
@@ -22,4 +32,6 @@ public:
 private:
     std::mt19937 noise_source_;
     std::normal_distribution<double> gauge_noise_;
+    int orientation_deg_ = 0;
+    std::optional<double> held_axial_; // empty: the load program
 };

@@ -77,4 +77,12 @@ MEGSV86SIM_EXPORT int MEGSV86sim_advance_clock(double seconds) {
     return guarded([&](SimulatedAmplifier& sim) { return sim.advance_clock(seconds) ? 0 : -1; });
 }
 
+MEGSV86SIM_EXPORT int MEGSV86sim_set_orientation(int degrees) {
+    return guarded([&](SimulatedAmplifier& sim) { return sim.set_orientation(degrees) ? 0 : -1; });
+}
+
+MEGSV86SIM_EXPORT int MEGSV86sim_hold_load(double axial) {
+    return guarded([&](SimulatedAmplifier& sim) { return sim.hold_load(axial) ? 0 : -1; });
+}
+
 } // extern "C"

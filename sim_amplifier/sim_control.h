@@ -1,6 +1,7 @@
 #pragma once
 // Test control of the simulated amplifier library: faults of chosen entry points, scripted reads,
-// a chosen data rate range, a constant frame and a movable clock. Exported with C linkage beside the
+// a chosen data rate range, a constant frame, a movable clock, the probe's orientation in the grips
+// and a held load. Exported with C linkage beside the
 // amplifier's own entry points; a test resolves them from the same loaded library.
 // The same controls are available to a whole program run through the control file named by the
 // environment variable MEGSV86SIM_FAULTS (see README.md).
@@ -17,7 +18,8 @@ extern "C" {
 #endif
 
 /// Back to the state right after loading: all ports closed, no faults, no scripted reads, the default
-/// range (4800 .. 1 Hz), the live signal and no clock offset. Call counters start again at zero.
+/// range (4800 .. 1 Hz), the live signal with the probe at 0° under the load program, its noise seeded
+/// afresh, and no clock offset. Call counters start again at zero; a control file is no longer followed.
 MEGSV86SIM_EXPORT void MEGSV86sim_reset(void);
 
 /// From the `from_call`-th call (1 = the first, counted since reset over all ports) on, every call of
@@ -45,6 +47,17 @@ MEGSV86SIM_EXPORT int MEGSV86sim_set_frame(const double* values, int n_values);
 /// Moves the library's clock forward by `seconds` (finite, not negative), as if that time had passed.
 /// Returns 0, or -1 on a bad argument.
 MEGSV86SIM_EXPORT int MEGSV86sim_advance_clock(double seconds);
+
+/// Turns the probe in the grips to `degrees` (0, 90, 180 or 270, counter-clockwise from the 0° gauge
+/// toward the 90° gauge): the frame's bending turns back by that angle in the gauges' coordinates, the
+/// probe's own bending stays. Frames already due keep the previous orientation. Returns 0, or -1 (and
+/// nothing changes) for any other angle.
+MEGSV86SIM_EXPORT int MEGSV86sim_set_orientation(int degrees);
+
+/// A finite `axial` holds the axial strain at that value from the next frame on; NaN returns to the
+/// load program, which has kept running on the library's clock. Returns 0, or -1 (and nothing changes)
+/// for an infinite value.
+MEGSV86SIM_EXPORT int MEGSV86sim_hold_load(double axial);
 
 #ifdef __cplusplus
 }

@@ -17,6 +17,7 @@ constexpr std::size_t BUFFER_FRAMES = MEGSV86SIM_BUFFER_FRAMES;
 constexpr int FRAME_WIDTH = MEGSV86SIM_FRAME_WIDTH;
 constexpr std::size_t ERROR_TEXT_SIZE = 256;
 constexpr const char* CONTROL_FILE_VARIABLE = "MEGSV86SIM_FAULTS";
+constexpr double CONTROL_FILE_CHECK_S = 1.0; // how often a changed control file is looked for
 
 std::string com_name(int com) {
     return "COM" + std::to_string(com);
@@ -37,6 +38,14 @@ ControlPlan read_control_file(const std::string& path) {
         throw ControlFileError("can't be read");
     return parse_control_text(text);
 }
+
+std::optional<std::filesystem::file_time_type> modification_time(const std::string& path) {
+    std::error_code ec;
+    const auto modified = std::filesystem::last_write_time(path, ec);
+    if (ec)
+        return std::nullopt;
+    return modified;
+}
 } // namespace
 
 SimulatedAmplifier::SimulatedAmplifier() {
@@ -44,6 +53,8 @@ SimulatedAmplifier::SimulatedAmplifier() {
     if (path == nullptr || *path == '\0')
         return;
     try {
+        // Taken before reading, so a change made while the file is read is still noticed later.
+        const auto modified = modification_time(path);
         const ControlPlan plan = read_control_file(path);
         for (const Fault& f : plan.faults)
             faults_[static_cast<std::size_t>(f.entry_point)] = f;
@@ -51,9 +62,42 @@ SimulatedAmplifier::SimulatedAmplifier() {
         if (plan.range)
             range_hz_ = *plan.range;
         constant_frame_ = plan.frame;
+        if (plan.orientation_deg)
+            (void)signal_.set_orientation(*plan.orientation_deg); // checked by the parser
+        if (plan.load)
+            (void)signal_.hold_load(*plan.load);
+        control_file_watch_ = ControlFileWatch{path, modified, now_s() + CONTROL_FILE_CHECK_S};
     } catch (const ControlFileError& e) {
         control_file_problem_ = std::string("MEGSV86sim control file ") + path + ", " + e.what();
         std::fprintf(stderr, "%s\n", control_file_problem_.c_str());
+    }
+}
+
+// An operator running the program on the simulator turns the probe or holds a load by editing the
+// control file, without a restart that would lose the verification run. Only those two directives
+// are taken from a changed file: its faults and scripted reads were meant for the start of the run.
+// Looked at from the reading entry point, at most once a second of the library's clock.
+void SimulatedAmplifier::follow_control_file() {
+    if (!control_file_watch_ || now_s() < control_file_watch_->next_check_s)
+        return;
+    ControlFileWatch& watch = *control_file_watch_;
+    watch.next_check_s = now_s() + CONTROL_FILE_CHECK_S;
+    const auto modified = modification_time(watch.path);
+    if (modified == watch.modified)
+        return;
+    watch.modified = modified; // a file that stays broken is reported once, not every second
+    try {
+        if (!modified)
+            throw ControlFileError("can't be opened");
+        const ControlPlan plan = read_control_file(watch.path);
+        catch_up_all(); // frames already due were made before the change
+        if (plan.orientation_deg)
+            (void)signal_.set_orientation(*plan.orientation_deg);
+        if (plan.load)
+            (void)signal_.hold_load(*plan.load);
+    } catch (const ControlFileError& e) {
+        std::fprintf(stderr, "MEGSV86sim control file %s, %s; orientation and load stay as they were\n",
+                     watch.path.c_str(), e.what());
     }
 }
 
@@ -117,6 +161,11 @@ void SimulatedAmplifier::catch_up(Port& port) {
         if (port.buffer.size() > BUFFER_FRAMES)
             port.buffer.pop_front();
     }
+}
+
+void SimulatedAmplifier::catch_up_all() {
+    for (auto& entry : open_ports_)
+        catch_up(entry.second);
 }
 
 int SimulatedAmplifier::act_ext(int com) {
@@ -258,6 +307,7 @@ int SimulatedAmplifier::read(int com, int channel, double* value) {
 int SimulatedAmplifier::read_multiple(int com, int channel, double* values, int count, int* valsread,
                                       int* errflags) {
     const std::lock_guard lock(mutex_);
+    follow_control_file();
     if (const auto r = fire_fault(EntryPoint::GSV86readMultiple, com))
         return static_cast<int>(*r);
     Port* port = open_port(com);
@@ -328,6 +378,7 @@ void SimulatedAmplifier::reset() {
     faults_.fill(std::nullopt);
     scripted_reads_.clear();
     control_file_problem_.clear();
+    control_file_watch_.reset();
 }
 
 bool SimulatedAmplifier::fail(Fault fault) {
@@ -359,6 +410,19 @@ bool SimulatedAmplifier::advance_clock(double seconds) {
     const std::lock_guard lock(mutex_);
     clock_offset_s_ += seconds;
     return true;
+}
+
+// Frames already due keep the probe as it was; the change shows from the next frame on.
+bool SimulatedAmplifier::set_orientation(int degrees) {
+    const std::lock_guard lock(mutex_);
+    catch_up_all();
+    return signal_.set_orientation(degrees);
+}
+
+bool SimulatedAmplifier::hold_load(double axial) {
+    const std::lock_guard lock(mutex_);
+    catch_up_all();
+    return signal_.hold_load(axial);
 }
 
 SimulatedAmplifier& simulated_amplifier() {

@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -17,7 +18,8 @@
 class SimulatedAmplifier {
 public:
     /// Reads the control file named by MEGSV86SIM_FAULTS, if that is set. A file that can't be read or
-    /// understood makes every activation fail with the reason as error text.
+    /// understood makes every activation fail with the reason as error text; one that can is watched
+    /// from then on for new orientation and load lines (see follow_control_file).
     SimulatedAmplifier();
 
     // The amplifier library's entry points; negative results mean failure, with the port's error text.
@@ -43,6 +45,8 @@ public:
     void set_range(double highest_hz, double lowest_hz);
     void set_frame(std::optional<Frame> frame);
     [[nodiscard]] bool advance_clock(double seconds);
+    [[nodiscard]] bool set_orientation(int degrees);
+    [[nodiscard]] bool hold_load(double axial);
 
 private:
     struct Port {
@@ -54,7 +58,16 @@ private:
         std::deque<Frame> buffer; // oldest first, at most MEGSV86SIM_BUFFER_FRAMES
     };
 
+    // The control file as last looked at, so a changed one is noticed while the program runs.
+    struct ControlFileWatch {
+        std::string path;
+        std::optional<std::filesystem::file_time_type> modified; // empty: not there or not readable
+        double next_check_s = 0.0;                               // library clock
+    };
+
     [[nodiscard]] std::optional<double> fire_fault(EntryPoint entry_point, int com);
+    void follow_control_file();
+    void catch_up_all();
     [[nodiscard]] Port* open_port(int com);
     int fail_with(int com, std::string text);
     void catch_up(Port& port);
@@ -73,6 +86,7 @@ private:
     std::array<std::optional<Fault>, ENTRY_POINT_COUNT> faults_{};
     std::deque<ScriptedRead> scripted_reads_;
     std::string control_file_problem_;
+    std::optional<ControlFileWatch> control_file_watch_;
 };
 
 /// The library's one instance, created at its first call.

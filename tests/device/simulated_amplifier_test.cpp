@@ -2,27 +2,71 @@
 
 #include "amplifier_control.h"
 #include "axial_bending.h"
+#include "classify_alignment.h"
+#include "probe_model.h"
 #include "sim_library.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numbers>
+#include <set>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
 constexpr int PORT = 3;
 constexpr int WIDTH = MEGSV86SIM_FRAME_WIDTH;
 constexpr double UNTOUCHED = -12345.0;
+constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
+constexpr double INF = std::numeric_limits<double>::infinity();
+// A channel's mean over a capture of 2400 frames scatters by 2 / sqrt(2400) = 0.04 around the model.
+constexpr double MEAN_TOLERANCE = 0.25;
+constexpr double CAPTURE_RATE_HZ = 4800.0;
+constexpr double CAPTURE_S = 0.5;
 
 struct ReadResult {
     int result = 0;
     int valsread = 0;
     std::vector<double> values; // the whole array, untouched places still UNTOUCHED
 };
+
+[[nodiscard]] double mean_offset(const probe_model::Plane& plane) {
+    return (plane.offsets[0] + plane.offsets[1] + plane.offsets[2] + plane.offsets[3]) / 4.0;
+}
+
+/// Both planes' axial strain of every frame read, each plane's mean gauge offset taken off: the load.
+[[nodiscard]] std::vector<double> applied_axial(const ReadResult& r) {
+    std::vector<double> axial;
+    for (int f = 0; f < r.valsread / WIDTH; ++f) {
+        const double* v = &r.values[static_cast<std::size_t>(f * WIDTH)];
+        const double a = axial_bending(v[0], v[1], v[2], v[3]).eps_ax - mean_offset(probe_model::PLANE_A);
+        const double b = axial_bending(v[4], v[5], v[6], v[7]).eps_ax - mean_offset(probe_model::PLANE_B);
+        axial.push_back((a + b) / 2.0);
+    }
+    return axial;
+}
+
+/// Axial strain and bending of `plane` (0: A, 1: B) from a capture's means, less those of `zero`.
+[[nodiscard]] BendingResult zeroed(const FrameStats& capture, const FrameStats& zero, std::size_t plane) {
+    std::array<double, 4> e{};
+    for (std::size_t g = 0; g < e.size(); ++g)
+        e[g] = capture.mean[plane * 4 + g] - zero.mean[plane * 4 + g];
+    return axial_bending(e[0], e[1], e[2], e[3]);
+}
+
+void expect_model_frame(const FrameStats& capture, double axial, int orientation_deg) {
+    ASSERT_GT(capture.frames, 1000);
+    const auto expected = probe_model::frame_gauges(axial, orientation_deg);
+    for (std::size_t c = 0; c < expected.size(); ++c)
+        EXPECT_NEAR(capture.mean[c], expected[c], MEAN_TOLERANCE)
+            << "channel " << c + 1 << " at " << axial << ", " << orientation_deg << " deg";
+}
 
 class SimulatedAmplifier : public ::testing::Test {
 protected:
@@ -41,6 +85,13 @@ protected:
         int errflags = -1;
         r.result = api.GSV86readMultiple(com, 0, r.values.data(), count, &r.valsread, &errflags);
         return r;
+    }
+
+    // Frames of the next `seconds` of the library's clock: whatever was buffered before is dropped.
+    FrameStats capture(double seconds = CAPTURE_S) const {
+        (void)read_frame_stats(api, PORT);
+        EXPECT_EQ(sim().advance_clock(seconds), 0);
+        return read_frame_stats(api, PORT);
     }
 
     // Open, transmitting at `rate_hz` with an empty buffer.
@@ -195,37 +246,212 @@ TEST_F(SimulatedAmplifier, StopKeepsSentFramesAndClearingDropsThem) {
     EXPECT_EQ(read(100 * WIDTH).valsread, 0);
 }
 
-TEST_F(SimulatedAmplifier, LiveSignalMovesBothPlanesThroughClassLimits) {
-    start(50.0);
-    ASSERT_EQ(sim().advance_clock(30.0), 0); // more than one 24 s load cycle
+TEST_F(SimulatedAmplifier, NoLoadShowsTheGaugeOffsetsWithTheirNoise) {
+    start(CAPTURE_RATE_HZ);
+    ASSERT_EQ(sim().hold_load(0.0), 0);
+    const FrameStats s = capture();
+    expect_model_frame(s, 0.0, 0);
+    for (std::size_t c = 0; c < WIDTH; ++c) {
+        EXPECT_NEAR(s.mean[c], probe_model::PLANES[c / 4].offsets[c % 4], MEAN_TOLERANCE)
+            << "channel " << c + 1;
+        EXPECT_NEAR(s.sd[c], probe_model::GAUGE_NOISE_SIGMA, 0.1) << "channel " << c + 1;
+    }
+}
+
+TEST_F(SimulatedAmplifier, HeldLoadGivesTheModelsGaugeValues) {
+    struct Case {
+        double axial;
+        int orientation_deg;
+    };
+    // Compression too: the sign of the load carries through.
+    const Case cases[] = {{800.0, 0}, {2400.0, 0}, {1600.0, 90}, {2400.0, 180}, {-500.0, 270}};
+    start(CAPTURE_RATE_HZ);
+    for (const Case& c : cases) {
+        ASSERT_EQ(sim().hold_load(c.axial), 0);
+        ASSERT_EQ(sim().set_orientation(c.orientation_deg), 0);
+        expect_model_frame(capture(), c.axial, c.orientation_deg);
+    }
+}
+
+// What a verification run does: zero at no load, capture at a load with the probe turned through all
+// four orientations. The frame's bending turns with the machine, the probe's own stays with the probe.
+TEST_F(SimulatedAmplifier, TurningTheProbeTurnsOnlyTheFramesBending) {
+    constexpr double LOAD = 2000.0;
+    constexpr double TOLERANCE = 0.25; // a zeroed bending component of two captures scatters by 0.04
+    start(CAPTURE_RATE_HZ);
+    ASSERT_EQ(sim().hold_load(0.0), 0);
+    const FrameStats zero = capture();
+    ASSERT_EQ(sim().hold_load(LOAD), 0);
+    std::map<int, std::array<BendingResult, 2>> seen; // orientation -> plane A, B
+    for (const int deg : probe_model::ORIENTATIONS_DEG) {
+        ASSERT_EQ(sim().set_orientation(deg), 0);
+        const FrameStats s = capture();
+        for (std::size_t p = 0; p < 2; ++p) {
+            seen[deg][p] = zeroed(s, zero, p);
+            EXPECT_NEAR(seen[deg][p].eps_ax, LOAD, TOLERANCE) << deg << " deg, plane " << p;
+        }
+    }
+    constexpr double DEGREE = std::numbers::pi / 180.0;
+    for (std::size_t p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p == 0 ? "plane A" : "plane B");
+        const probe_model::Plane& m = probe_model::PLANES[p];
+        const BendingResult& r0 = seen[0][p];
+        const BendingResult& r180 = seen[180][p];
+        const double frame_x = (r0.eps_bx - r180.eps_bx) / 2.0;
+        const double frame_y = (r0.eps_by - r180.eps_by) / 2.0;
+        const double probe_x = (r0.eps_bx + r180.eps_bx) / 2.0;
+        const double probe_y = (r0.eps_by + r180.eps_by) / 2.0;
+        EXPECT_NEAR(frame_x, m.frame_gain * LOAD * std::cos(m.frame_deg * DEGREE), TOLERANCE);
+        EXPECT_NEAR(frame_y, m.frame_gain * LOAD * std::sin(m.frame_deg * DEGREE), TOLERANCE);
+        EXPECT_NEAR(probe_x, m.probe_gain * LOAD * std::cos(m.probe_deg * DEGREE), TOLERANCE);
+        EXPECT_NEAR(probe_y, m.probe_gain * LOAD * std::sin(m.probe_deg * DEGREE), TOLERANCE);
+        // Turned a quarter counter-clockwise, the gauges see the frame's vector a quarter clockwise.
+        EXPECT_NEAR(seen[90][p].eps_bx - probe_x, frame_y, TOLERANCE);
+        EXPECT_NEAR(seen[90][p].eps_by - probe_y, -frame_x, TOLERANCE);
+        EXPECT_NEAR(seen[270][p].eps_bx - probe_x, -frame_y, TOLERANCE);
+        EXPECT_NEAR(seen[270][p].eps_by - probe_y, frame_x, TOLERANCE);
+    }
+}
+
+TEST_F(SimulatedAmplifier, LoadProgramHoldsEachLevelLongEnoughToZeroAndCapture) {
+    using namespace probe_model;
+    constexpr double RATE_HZ = 10.0;
+    constexpr double NEAR_LEVEL = 4.0; // the load of one frame scatters by 0.7 around it
+    start(RATE_HZ);
+    ASSERT_EQ(sim().advance_clock(2.0 * LOAD_PERIOD_S + 1.0), 0);
+    const std::vector<double> axial = applied_axial(read(MEGSV86SIM_BUFFER_FRAMES * WIDTH));
+    const auto period = static_cast<std::size_t>(std::lround(LOAD_PERIOD_S * RATE_HZ));
+    ASSERT_GT(axial.size(), 2 * period);
+
+    // Smooth ramps that never overshoot, the same every period.
+    double largest_step = 0.0, largest_repeat_difference = 0.0;
+    for (std::size_t i = 1; i < axial.size(); ++i)
+        largest_step = std::max(largest_step, std::fabs(axial[i] - axial[i - 1]));
+    for (std::size_t i = 0; i + period < axial.size(); ++i)
+        largest_repeat_difference =
+            std::max(largest_repeat_difference, std::fabs(axial[i + period] - axial[i]));
+    EXPECT_LT(largest_step, 80.0); // a 800 step would be a jump, the steepest ramp moves 63 in 0.1 s
+    EXPECT_LT(largest_repeat_difference, 6.0);
+    EXPECT_GT(*std::min_element(axial.begin(), axial.end()), LOAD_LEVELS.front() - NEAR_LEVEL);
+    EXPECT_LT(*std::max_element(axial.begin(), axial.end()), LOAD_LEVELS.back() + NEAR_LEVEL);
+
+    // Each level's longest run of frames near it: how long it holds and where in the period it starts.
+    struct Run {
+        std::size_t start = 0;
+        std::size_t length = 0;
+    };
+    std::array<Run, LOAD_LEVELS.size()> longest{};
+    for (std::size_t level = 0; level < LOAD_LEVELS.size(); ++level) {
+        Run current;
+        for (std::size_t i = 0; i < axial.size(); ++i) {
+            if (std::fabs(axial[i] - LOAD_LEVELS[level]) > NEAR_LEVEL) {
+                current = {i + 1, 0};
+                continue;
+            }
+            if (++current.length > longest[level].length)
+                longest[level] = current;
+        }
+    }
+    for (std::size_t level = 0; level < LOAD_LEVELS.size(); ++level) {
+        SCOPED_TRACE(LOAD_LEVELS[level]);
+        const double held_s = static_cast<double>(longest[level].length) / RATE_HZ;
+        EXPECT_GE(held_s, 10.0);
+        EXPECT_LE(held_s, LOAD_HOLD_S + 0.5);
+        const std::size_t after_no_load =
+            (longest[level].start % period + period - longest[0].start % period) % period;
+        EXPECT_NEAR(static_cast<double>(after_no_load) / RATE_HZ, plateau_start_s(level), 0.35);
+    }
+}
+
+TEST_F(SimulatedAmplifier, BadControlValuesAreRefusedAndChangeNothing) {
+    start(CAPTURE_RATE_HZ);
+    ASSERT_EQ(sim().set_orientation(180), 0);
+    ASSERT_EQ(sim().hold_load(1500.0), 0);
+    for (const int bad : {45, -90, 360, 1, INT_MIN})
+        EXPECT_EQ(sim().set_orientation(bad), -1) << bad;
+    EXPECT_EQ(sim().hold_load(INF), -1);
+    EXPECT_EQ(sim().hold_load(-INF), -1);
+    expect_model_frame(capture(), 1500.0, 180);
+}
+
+TEST_F(SimulatedAmplifier, ReleasedLoadAndResetReturnToTheProgramAndTheUnturnedProbe) {
+    const auto load_over_a_period = [&] {
+        EXPECT_EQ(sim().advance_clock(probe_model::LOAD_PERIOD_S + 1.0), 0);
+        return applied_axial(read(MEGSV86SIM_BUFFER_FRAMES * WIDTH));
+    };
+    start(10.0);
+    ASSERT_EQ(sim().hold_load(1200.0), 0);
+    ASSERT_EQ(sim().hold_load(NAN_VALUE), 0);
+    std::vector<double> axial = load_over_a_period();
+    EXPECT_LT(*std::min_element(axial.begin(), axial.end()), 5.0);
+    EXPECT_GT(*std::max_element(axial.begin(), axial.end()), 2395.0);
+
+    ASSERT_EQ(sim().set_orientation(90), 0);
+    ASSERT_EQ(sim().hold_load(1200.0), 0);
+    sim().reset();
+    start(10.0);
+    axial = load_over_a_period();
+    EXPECT_LT(*std::min_element(axial.begin(), axial.end()), 5.0);
+    EXPECT_GT(*std::max_element(axial.begin(), axial.end()), 2395.0);
+    ASSERT_EQ(api.GSV86setFrequency(PORT, CAPTURE_RATE_HZ), 0);
+    ASSERT_EQ(sim().hold_load(1200.0), 0);
+    expect_model_frame(capture(), 1200.0, 0);
+}
+
+TEST_F(SimulatedAmplifier, ControlsActFromTheNextFrameOn) {
+    start(10.0);
+    ASSERT_EQ(sim().hold_load(0.0), 0);
+    ASSERT_EQ(sim().advance_clock(1.0), 0); // ten frames due, not yet fetched
+    ASSERT_EQ(sim().hold_load(2000.0), 0);
+    ASSERT_EQ(sim().advance_clock(1.0), 0);
+    const std::vector<double> axial = applied_axial(read(100 * WIDTH));
+    ASSERT_EQ(axial.size(), 20u);
+    for (std::size_t f = 0; f < axial.size(); ++f)
+        EXPECT_NEAR(axial[f], f < 10 ? 0.0 : 2000.0, 5.0) << "frame " << f;
+}
+
+// The display shows the gauges unzeroed; judged with the default classes (small-strain limits 30, 50,
+// 100, 200; percent limits 3, 5, 10, 20), the offsets' bending puts plane A in class 5 at no load and
+// at the highest level and in class 10 between, while plane B stays in class 10.
+TEST_F(SimulatedAmplifier, LiveSignalShowsTheLoadProgramInSeveralClasses) {
+    const std::vector<AlignmentClass> small{
+        {"Class 3", 30.0, {}}, {"Class 5", 50.0, {}}, {"Class 10", 100.0, {}}, {"Class 20", 200.0, {}}};
+    const std::vector<AlignmentClass> big{
+        {"Class 3", 3.0, {}}, {"Class 5", 5.0, {}}, {"Class 10", 10.0, {}}, {"Class 20", 20.0, {}}};
+    const OutOfClassEntry out{"out of class", {}};
+    constexpr double RATE_HZ = 50.0;
+    start(RATE_HZ);
+    ASSERT_EQ(sim().advance_clock(probe_model::LOAD_PERIOD_S + 1.0), 0);
     const ReadResult r = read(MEGSV86SIM_BUFFER_FRAMES * WIDTH);
-    ASSERT_GE(r.valsread, 1400 * WIDTH);
-    double min_axial = 1e9, max_axial = -1e9;
-    double min_mag_a = 1e9, max_mag_a = 0.0, min_mag_b = 1e9, max_mag_b = 0.0;
+    ASSERT_GE(r.valsread / WIDTH, static_cast<int>(probe_model::LOAD_PERIOD_S * RATE_HZ));
+
+    std::array<std::map<std::string, int>, 2> frames_in_class;
     double phi_difference = 0.0;
     for (int f = 0; f < r.valsread / WIDTH; ++f) {
         const double* v = &r.values[static_cast<std::size_t>(f * WIDTH)];
-        const BendingResult a = axial_bending(v[0], v[1], v[2], v[3]);
-        const BendingResult b = axial_bending(v[4], v[5], v[6], v[7]);
-        min_axial = std::min(min_axial, a.eps_ax);
-        max_axial = std::max(max_axial, a.eps_ax);
-        EXPECT_NEAR(a.eps_ax, b.eps_ax, 10.0); // one load through both planes, up to gauge noise
-        min_mag_a = std::min(min_mag_a, a.eps_b_mag);
-        max_mag_a = std::max(max_mag_a, a.eps_b_mag);
-        min_mag_b = std::min(min_mag_b, b.eps_b_mag);
-        max_mag_b = std::max(max_mag_b, b.eps_b_mag);
-        phi_difference =
-            std::max(phi_difference, std::fabs(std::remainder(a.phi - b.phi, 2 * std::numbers::pi)));
+        const BendingResult planes[2] = {axial_bending(v[0], v[1], v[2], v[3]),
+                                         axial_bending(v[4], v[5], v[6], v[7])};
+        for (std::size_t p = 0; p < 2; ++p) {
+            const BendingResult& b = planes[p];
+            const double measure = alignment_measure(b.eps_ax, b.eps_b_mag, b.percent_bending);
+            ++frames_in_class[p][classify_alignment(measure, b.eps_ax, small, big, out).name];
+        }
+        phi_difference = std::max(
+            phi_difference, std::fabs(std::remainder(planes[0].phi - planes[1].phi, 2 * std::numbers::pi)));
     }
-    EXPECT_LT(min_axial, 100.0);
-    EXPECT_GT(max_axial, 2300.0);
-    EXPECT_LT(max_axial, 2600.0);
-    // The default small-strain limits are 30, 50, 100, 200: plane A starts below 30, B above it, and
-    // both grow past the next limits with the load.
-    EXPECT_LT(min_mag_a, 30.0);
-    EXPECT_GT(max_mag_a, 50.0);
-    EXPECT_GT(min_mag_b, 30.0);
-    EXPECT_GT(max_mag_b, 90.0);
+    const std::vector<double> axial = applied_axial(r);
+    EXPECT_LT(*std::min_element(axial.begin(), axial.end()), 5.0);
+    EXPECT_GT(*std::max_element(axial.begin(), axial.end()), 2395.0);
+    // Classes shown for a while, not for a few frames on a ramp or by noise at a limit.
+    const auto shown = [&](std::size_t plane) {
+        std::set<std::string> names;
+        for (const auto& [name, frames] : frames_in_class[plane])
+            if (frames >= static_cast<int>(5.0 * RATE_HZ))
+                names.insert(name);
+        return names;
+    };
+    EXPECT_EQ(shown(0), (std::set<std::string>{"Class 5", "Class 10"}));
+    EXPECT_EQ(shown(1), (std::set<std::string>{"Class 10"}));
     EXPECT_GT(phi_difference, std::numbers::pi / 4); // the planes bend in different directions
 }
 

@@ -1,0 +1,110 @@
+#pragma once
+// The numbers behind the simulated probe: its load program, the gauges' bonding offsets, the load
+// frame's misalignment and the probe's own bending per plane, and the gauge noise; and the noise-free
+// gauge strains they give. Plain values and functions on the standard library only, so a test
+// anywhere can compute what a verification run on the simulator must find. Strains in the amplifier's
+// unit (µε); angles in degrees, counter-clockwise from the 0° gauge (+x) toward the 90° gauge (+y).
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <numbers>
+
+namespace probe_model {
+
+/// Standard deviation of the noise each gauge value carries, drawn from a generator seeded with
+/// NOISE_SEED at load and at every reset.
+inline constexpr double GAUGE_NOISE_SIGMA = 2.0;
+inline constexpr std::uint32_t NOISE_SEED = 86;
+
+// The load program, repeated from the library clock's zero (its first call): the axial strain holds each
+// level for LOAD_HOLD_S, long enough to zero and capture, then ramps smoothly (half a cosine) to the
+// next one in LOAD_RAMP_UP_S; after the highest it ramps back to no load in LOAD_RAMP_DOWN_S.
+inline constexpr std::array<double, 4> LOAD_LEVELS{0.0, 800.0, 1600.0, 2400.0};
+inline constexpr double LOAD_HOLD_S = 12.0;
+inline constexpr double LOAD_RAMP_UP_S = 3.0;
+inline constexpr double LOAD_RAMP_DOWN_S = 6.0;
+inline constexpr double LOAD_PERIOD_S = static_cast<double>(LOAD_LEVELS.size()) * LOAD_HOLD_S +
+                                        static_cast<double>(LOAD_LEVELS.size() - 1) * LOAD_RAMP_UP_S +
+                                        LOAD_RAMP_DOWN_S; // 63 s
+
+/// Seconds into each period at which the plateau of LOAD_LEVELS[level] begins; it lasts LOAD_HOLD_S.
+[[nodiscard]] constexpr double plateau_start_s(std::size_t level) {
+    return static_cast<double>(level) * (LOAD_HOLD_S + LOAD_RAMP_UP_S);
+}
+
+/// How far the probe may be turned in the grips, counter-clockwise as seen in its gauge coordinates.
+inline constexpr std::array<int, 4> ORIENTATIONS_DEG{0, 90, 180, 270};
+
+[[nodiscard]] constexpr bool is_orientation(int degrees) {
+    for (const int o : ORIENTATIONS_DEG)
+        if (o == degrees)
+            return true;
+    return false;
+}
+
+/// One measuring plane. The frame's misalignment bends the probe in proportion to the axial strain in a
+/// direction fixed to the machine; the probe's own bending grows with it in a direction fixed to the
+/// probe, so turning the probe in the grips turns only the frame's part as the gauges see it.
+struct Plane {
+    std::array<double, 4> offsets; ///< bonding offsets of the gauges at 0°, 90°, 180°, 270°, µε
+    double frame_gain;             ///< frame bending per unit axial strain
+    double frame_deg;              ///< its direction in the machine's coordinates (the gauges' at 0°)
+    double probe_gain;             ///< probe bending per unit axial strain
+    double probe_deg;              ///< its direction in the gauge coordinates
+};
+
+inline constexpr Plane PLANE_A{{120.0, -85.0, 70.0, -150.0}, 0.035, 75.0, 0.012, 300.0};
+inline constexpr Plane PLANE_B{{-60.0, 210.0, -175.0, 95.0}, 0.05, 150.0, 0.008, 20.0};
+/// Plane A on channels 1-4, plane B on 5-8.
+inline constexpr std::array<Plane, 2> PLANES{PLANE_A, PLANE_B};
+
+struct Bending {
+    double x; ///< along the 0°-180° gauge axis
+    double y; ///< along the 90°-270° gauge axis
+};
+
+/// The frame's part of the bending in gauge coordinates with the probe turned by `orientation_deg`:
+/// the machine's vector turned back by the orientation.
+[[nodiscard]] inline Bending frame_bending(const Plane& plane, double axial, double orientation_deg) {
+    const double magnitude = plane.frame_gain * axial;
+    const double radians = (plane.frame_deg - orientation_deg) * std::numbers::pi / 180.0;
+    return {magnitude * std::cos(radians), magnitude * std::sin(radians)};
+}
+
+/// The probe's own part of the bending, whatever its orientation.
+[[nodiscard]] inline Bending probe_bending(const Plane& plane, double axial) {
+    const double magnitude = plane.probe_gain * axial;
+    const double radians = plane.probe_deg * std::numbers::pi / 180.0;
+    return {magnitude * std::cos(radians), magnitude * std::sin(radians)};
+}
+
+/// The whole bending the gauges see, offsets not included.
+[[nodiscard]] inline Bending plane_bending(const Plane& plane, double axial, double orientation_deg) {
+    const Bending f = frame_bending(plane, axial, orientation_deg);
+    const Bending s = probe_bending(plane, axial);
+    return {f.x + s.x, f.y + s.y};
+}
+
+/// Noise-free readings of the plane's gauges at 0°, 90°, 180°, 270°: axial strain, offset and the
+/// bending component along the gauge's direction.
+[[nodiscard]] inline std::array<double, 4> plane_gauges(const Plane& plane, double axial,
+                                                        double orientation_deg) {
+    const Bending b = plane_bending(plane, axial, orientation_deg);
+    return {axial + plane.offsets[0] + b.x, axial + plane.offsets[1] + b.y, axial + plane.offsets[2] - b.x,
+            axial + plane.offsets[3] - b.y};
+}
+
+/// Noise-free frame: plane A's gauges, then plane B's, as the amplifier sends them.
+[[nodiscard]] inline std::array<double, 8> frame_gauges(double axial, double orientation_deg) {
+    std::array<double, 8> frame{};
+    for (std::size_t plane = 0; plane < PLANES.size(); ++plane) {
+        const std::array<double, 4> gauges = plane_gauges(PLANES[plane], axial, orientation_deg);
+        for (std::size_t gauge = 0; gauge < gauges.size(); ++gauge)
+            frame[plane * gauges.size() + gauge] = gauges[gauge];
+    }
+    return frame;
+}
+
+} // namespace probe_model
