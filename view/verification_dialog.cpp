@@ -136,7 +136,7 @@ VerificationDialog::VerificationDialog(const Settings& settings, QWidget* parent
     connect(delete_button_, &QPushButton::clicked, this, &VerificationDialog::delete_capture);
     connect(table_, &QTableWidget::itemSelectionChanged, this, &VerificationDialog::show_state);
 
-    resize(900, 460);
+    resize(1080, 460);
     show_state();
 }
 
@@ -265,10 +265,10 @@ void VerificationDialog::record(const RecordEvent& event) {
 }
 
 void VerificationDialog::add_row(const Capture& capture) {
-    QStringList cells{QString::number(capture.number), text_of(capture.time).replace(u'T', u' '),
-                      text_of(capture.label.load),
-                      QStringLiteral("%1\u00B0").arg(capture.label.orientation_deg),
-                      QString::number(capture.frames)};
+    // The time of day only: the date is the run's, and the record has both.
+    QStringList cells{
+        QString::number(capture.number), text_of(capture.time).section(u'T', 1), text_of(capture.label.load),
+        QStringLiteral("%1\u00B0").arg(capture.label.orientation_deg), QString::number(capture.frames)};
     cells << plane_cells(capture.a) << plane_cells(capture.b);
     const int row = table_->rowCount();
     table_->insertRow(row);
