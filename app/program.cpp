@@ -21,6 +21,13 @@ namespace {
 constexpr int HEARTBEAT_MS = 200;
 constexpr int WINDOW_WIDTH = 960;
 constexpr int WINDOW_HEIGHT = 520;
+
+namespace fs = std::filesystem;
+
+std::string utf8_path(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
 } // namespace
 
 int run_program(int argc, char** argv, const std::function<void(BendingView&)>& on_window_shown) {
@@ -38,7 +45,7 @@ int run_program(int argc, char** argv, const std::function<void(BendingView&)>& 
                                 dirs.resource_dir / program_file_name(argc > 0 ? argv[0] : nullptr));
         const Gsv86Api& api = library->api();
         // The amplifier runs before any GUI object exists.
-        init_device(api, settings.COM_PORT, settings.SAMPLE_FREQUENCY, std::cout);
+        const double data_rate_hz = init_device(api, settings.COM_PORT, settings.SAMPLE_FREQUENCY, std::cout);
 
         QApplication app(argc, argv);
         install_interrupt_handler();
@@ -52,6 +59,8 @@ int run_program(int argc, char** argv, const std::function<void(BendingView&)>& 
                          [&api, com = settings.COM_PORT] { cleanup(api, com, std::cout); });
 
         BendingView view(settings, api);
+        view.describe_run({ALIGNMENT_VERSION, utf8_path(config_file_path(dirs).value_or(fs::path())),
+                           settings.COM_PORT, data_rate_hz});
         view.resize(WINDOW_WIDTH, WINDOW_HEIGHT);
         view.show();
         if (on_window_shown)

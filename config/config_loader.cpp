@@ -57,19 +57,26 @@ constexpr std::size_t MAX_FILE_BYTES = 16u * 1024u * 1024u;
 
 } // namespace
 
-ConfigValue load_config(const BaseDirs& dirs) {
+std::optional<fs::path> config_file_path(const BaseDirs& dirs) {
     const fs::path external = dirs.executable_dir / CONFIG_FILENAME;
     const fs::path internal = dirs.resource_dir / CONFIG_FILENAME;
     std::error_code ec;
-    fs::path chosen;
-    if (fs::exists(external, ec)) {
-        chosen = external;
-    } else if (fs::exists(internal, ec)) {
-        chosen = internal;
-    } else {
+    if (fs::exists(external, ec))
+        return external;
+    if (fs::exists(internal, ec))
+        return internal;
+    return std::nullopt;
+}
+
+ConfigValue load_config(const BaseDirs& dirs) {
+    const std::optional<fs::path> found = config_file_path(dirs);
+    if (!found) {
+        const fs::path external = dirs.executable_dir / CONFIG_FILENAME;
+        const fs::path internal = dirs.resource_dir / CONFIG_FILENAME;
         throw ConfigLoadError("Configuration file not found.\nSearched locations:\n- " + path_text(external) +
                               "\n- " + path_text(internal) + "\n");
     }
+    const fs::path& chosen = *found;
     try {
         return parse_config_text(read_file(chosen));
     } catch (const ConfigParseError& e) {

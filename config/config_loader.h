@@ -5,6 +5,8 @@
 #include "config_value.h"
 #include "yaml_document.h"
 
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -16,6 +18,10 @@ class ConfigLoadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+/// The file load_config reads: the one beside the executable when it exists (even as a directory or a
+/// broken file), else the default in the resource directory when that exists; nothing when neither does.
+[[nodiscard]] std::optional<std::filesystem::path> config_file_path(const BaseDirs& dirs);
 
 /// The document of the file beside the executable, or else of the default in the resource
 /// directory. The file beside the executable wins even when it is broken; the other is then not

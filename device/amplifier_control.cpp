@@ -27,7 +27,7 @@ void check(const Gsv86Api& api, int retcode, std::string_view func_name, int com
     throw AmplifierError(message);
 }
 
-void init_device(const Gsv86Api& api, int com, double sample_frequency, std::ostream& console) {
+double init_device(const Gsv86Api& api, int com, double sample_frequency, std::ostream& console) {
     console << "Connecting to MEGSV86 on COM" << com << " ..." << std::endl;
     check(api, api.GSV86actExt(com), "GSV86actExt", com);
     (void)api.GSV86stopTX(com);
@@ -63,6 +63,7 @@ void init_device(const Gsv86Api& api, int com, double sample_frequency, std::ost
     console << "Transmission started." << std::endl;
     (void)api.GSV86clearDeviceBuf(com);
     (void)api.GSV86clearDLLbuffer(com);
+    return eff;
 }
 
 void release_amplifier(const Gsv86Api& api, int com, std::ostream& console) {

@@ -27,7 +27,8 @@ void check(const Gsv86Api& api, int retcode, std::string_view func_name, int com
 /// the device's range, printing the progress lines to `console`. Throws the first AmplifierError;
 /// leaves the amplifier as far as the sequence got. A rate that is still not finite after clamping
 /// (a NaN request, or an infinite one the range leaves open) is an error before anything is set.
-void init_device(const Gsv86Api& api, int com, double sample_frequency, std::ostream& console);
+/// Returns the data rate in effect, Hz, as the amplifier reports it.
+double init_device(const Gsv86Api& api, int com, double sample_frequency, std::ostream& console);
 
 /// Releases the amplifier on `com`. A failure is reported as the console line
 /// "Note: release reported: {message}" and never stops a shutdown.

@@ -10,13 +10,6 @@
 #include <string_view>
 #include <vector>
 
-/// Who and what a run is about, as typed in the verification dialog.
-struct RunSubject {
-    std::string machine;
-    std::string specimen;
-    std::string operator_name;
-};
-
 /// One event of a run, one line of the record. Cells that don't apply to the event stay empty.
 struct RecordEvent {
     std::string time;  ///< local time, ISO 8601 with seconds

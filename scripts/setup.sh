@@ -15,6 +15,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool fonts-dejavu-core
     clang-format
+    poppler-utils
 )
 "$root/scripts/install-packages.sh" build "${packages[@]}"
 

@@ -15,6 +15,13 @@ struct PlaneFigures {
     std::string class_name;
 };
 
+/// Who and what a run is about, as typed in the verification dialog.
+struct RunSubject {
+    std::string machine;
+    std::string specimen;
+    std::string operator_name;
+};
+
 /// What the operator labels a capture with.
 struct CaptureLabel {
     std::string load;        ///< free text, as "10 kN"

@@ -11,6 +11,7 @@
 #include "plot/plot_area.h"
 #include "plot/plot_grid.h"
 #include "plot/plot_items.h"
+#include "run_report.h"
 #include "settings.h"
 
 #include <QGraphicsEllipseItem>
@@ -37,6 +38,9 @@ class BendingView : public QWidget {
 public:
     /// `settings` and `api` are copied; the amplifier must already be transmitting on settings.COM_PORT.
     BendingView(const Settings& settings, const Gsv86Api& api, QWidget* parent = nullptr);
+
+    /// What a verification report states about the program and the amplifier; set once at start-up.
+    void describe_run(const RunFacts& facts);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -108,7 +112,8 @@ private:
     std::vector<int> channels_; ///< CHANNELS in ascending order: value i of a frame belongs to channels_[i]
     LabelHeights heightsA_;     ///< heights of info label A's texts, by shape
     LabelHeights heightsB_;
-    ChannelValues zero_;           ///< subtracted from every value handed on; empty while none is in force
+    ChannelValues zero_; ///< subtracted from every value handed on; empty while none is in force
+    RunFacts run_facts_;
     QString update_error_;         ///< why the display stopped; empty while it runs
     FrameListener frame_listener_; ///< set while the verification dialog exists: it averages every frame
 };

@@ -75,6 +75,7 @@ void BendingView::apply_view_settings(bool auto_scale_on, double fixed_radius, i
 void BendingView::_open_verification_dialog() {
     if (verification == nullptr) {
         verification = new VerificationDialog(settings_, this);
+        verification->describe_run(run_facts_);
         connect(verification, &VerificationDialog::zero_changed, this, &BendingView::_set_zero);
         frame_listener_ = [dialog = verification](const ChannelValues& frame) { dialog->frame_read(frame); };
         if (!update_error_.isEmpty())
@@ -90,4 +91,10 @@ void BendingView::_set_zero(const ChannelValues& zero) {
     const bool zeroed = !zero_.empty();
     groupA->setTitle(zeroed ? QStringLiteral("Plane A (zeroed)") : QStringLiteral("Plane A"));
     groupB->setTitle(zeroed ? QStringLiteral("Plane B (zeroed)") : QStringLiteral("Plane B"));
+}
+
+void BendingView::describe_run(const RunFacts& facts) {
+    run_facts_ = facts;
+    if (verification != nullptr)
+        verification->describe_run(facts);
 }

@@ -2,6 +2,7 @@
 
 #include "message_box.h"
 #include "number_format.h"
+#include "report_files.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -36,6 +37,12 @@ QString local_time_iso(const QDateTime& when) {
     return when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
+// A file's path as the operator finds it: absolute, with the platform's separators.
+QString shown_path(const std::filesystem::path& path) {
+    return QDir::toNativeSeparators(
+        QDir::current().absoluteFilePath(QString::fromStdU16String(path.u16string())));
+}
+
 QString text_of(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
@@ -65,8 +72,8 @@ QString steadiness_text(const Capture& capture) {
 
 VerificationDialog::VerificationDialog(const Settings& settings, QWidget* parent,
                                        std::filesystem::path record_directory)
-    : QDialog(parent), settings_(settings), channels_(ascending_channels(settings.CHANNELS)),
-      record_(std::move(record_directory), record_header(channels_)) {
+    : QDialog(parent), settings_(settings), directory_(std::move(record_directory)),
+      channels_(ascending_channels(settings.CHANNELS)), record_(directory_, record_header(channels_)) {
     setWindowTitle(QStringLiteral("Verification run"));
     setModal(false);
 
@@ -99,7 +106,9 @@ VerificationDialog::VerificationDialog(const Settings& settings, QWidget* parent
     clear_zero_button_ = new QPushButton(QStringLiteral("Clear zero"));
     capture_button_ = new QPushButton(QStringLiteral("&Capture"));
     delete_button_ = new QPushButton(QStringLiteral("&Delete capture"));
-    for (QPushButton* button : {zero_button_, clear_zero_button_, capture_button_, delete_button_}) {
+    report_button_ = new QPushButton(QStringLiteral("Save &report"));
+    for (QPushButton* button :
+         {zero_button_, clear_zero_button_, capture_button_, delete_button_, report_button_}) {
         button->setAutoDefault(false); // Enter in a text field must not zero or capture
         buttons->addWidget(button);
     }
@@ -134,6 +143,7 @@ VerificationDialog::VerificationDialog(const Settings& settings, QWidget* parent
     connect(capture_button_, &QPushButton::clicked, this, [this] { start_averaging(Averaging::capture); });
     connect(clear_zero_button_, &QPushButton::clicked, this, &VerificationDialog::clear_zero);
     connect(delete_button_, &QPushButton::clicked, this, &VerificationDialog::delete_capture);
+    connect(report_button_, &QPushButton::clicked, this, &VerificationDialog::save_report);
     connect(table_, &QTableWidget::itemSelectionChanged, this, &VerificationDialog::show_state);
 
     resize(1080, 460);
@@ -250,18 +260,43 @@ void VerificationDialog::delete_capture() {
     show_state();
 }
 
+void VerificationDialog::save_report() {
+    if (averaging_ != Averaging::none)
+        return refuse(QStringLiteral("Wait until the averaging under way has ended."));
+    const QDateTime now = QDateTime::currentDateTime();
+    RunReport report;
+    try {
+        report =
+            make_report(local_time_iso(now).toStdString(), facts_, subject(), zero_, captures_, settings_);
+    } catch (const std::exception& e) {
+        return refuse(QStringLiteral("Report refused: %1").arg(text_of(e.what())));
+    }
+    // The main window as it is now, the picture the report ends with.
+    const QImage picture = parentWidget() != nullptr ? parentWidget()->grab().toImage() : QImage();
+    const SavedReport saved = ::save_report(
+        directory_, now.toString(QStringLiteral("yyyyMMdd_HHmmss")).toStdString(), report, picture);
+    if (saved.ok) {
+        tell(QStringLiteral("Report saved."));
+        show_message(
+            this, QMessageBox::Information, QStringLiteral("Saved"),
+            QStringLiteral("Report saved:\n%1\n%2").arg(shown_path(saved.pdf), shown_path(saved.csv)));
+    } else {
+        show_message(this, QMessageBox::Warning, QStringLiteral("Error"),
+                     QStringLiteral("Could not write the report:\n%1\n\nThe run and its record are kept.")
+                         .arg(shown_path(saved.failed)));
+    }
+}
+
 void VerificationDialog::record(const RecordEvent& event) {
     const std::string stamp =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")).toStdString();
     if (record_.append(record_line(event, channels_), stamp))
         return;
-    const QString path =
-        QDir::current().absoluteFilePath(QString::fromStdU16String(record_.path().u16string()));
     show_message(
         this, QMessageBox::Warning, QStringLiteral("Record not written"),
         QStringLiteral("Could not write the run record:\n%1\n\nThe captures stay in this dialog; the "
                        "next zero or capture tries again.")
-            .arg(QDir::toNativeSeparators(path)));
+            .arg(shown_path(record_.path())));
 }
 
 void VerificationDialog::add_row(const Capture& capture) {
@@ -304,6 +339,7 @@ void VerificationDialog::show_state() {
     capture_button_->setEnabled(idle);
     clear_zero_button_->setEnabled(idle && zero_.has_value());
     delete_button_->setEnabled(!table_->selectedItems().isEmpty());
+    report_button_->setEnabled(idle);
 
     if (zero_)
         status_->setText(QStringLiteral("Zero in force since %1, from %2 frames.")

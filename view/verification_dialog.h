@@ -6,6 +6,7 @@
 #include "channel_stats.h"
 #include "record_lines.h"
 #include "run_record_file.h"
+#include "run_report.h"
 #include "settings.h"
 #include "zero.h"
 
@@ -38,6 +39,9 @@ public:
     VerificationDialog(const Settings& settings, QWidget* parent,
                        std::filesystem::path record_directory = {});
 
+    /// What the report states about the program and the amplifier.
+    void describe_run(const RunFacts& facts) { facts_ = facts; }
+
     /// One complete frame as the amplifier delivered it, oldest first.
     void frame_read(const ChannelMap& raw);
     /// The display stopped for good (an error in its refresh); averaging can't go on.
@@ -56,6 +60,7 @@ private:
     void finish_capture();
     void clear_zero();
     void delete_capture();
+    void save_report();
     void refuse(const QString& message);
     void tell(const QString& message);
     void record(const RecordEvent& event);
@@ -64,7 +69,9 @@ private:
     [[nodiscard]] RunSubject subject() const;
 
     Settings settings_;
-    std::vector<int> channels_; ///< ascending, as the record's columns
+    RunFacts facts_;
+    std::filesystem::path directory_; ///< of the record and the report; empty: the working directory
+    std::vector<int> channels_;       ///< ascending, as the record's columns
 
     QLineEdit* machine_;
     QLineEdit* specimen_;
@@ -76,6 +83,7 @@ private:
     QPushButton* clear_zero_button_;
     QPushButton* capture_button_;
     QPushButton* delete_button_;
+    QPushButton* report_button_;
     QLabel* status_;  ///< whether a zero is in force, since when, from how many frames
     QLabel* message_; ///< the outcome of the last action, or why it was refused
     QTableWidget* table_;

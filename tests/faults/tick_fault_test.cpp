@@ -110,6 +110,8 @@ class ReadFailureTick : public TickFault, public testing::WithParamInterface<Rea
 TEST_P(ReadFailureTick, ShowsOneErrorBoxAndStopsTheDisplay) {
     GetParam().faults();
     run_view_for(300);
+    // A loaded machine (the suite under Wine, in parallel) may not have ticked often enough yet.
+    (void)run_events_until([this] { return !closer.boxes.empty(); });
     expect_one_error_box(GetParam().message);
     // Nothing ticks after the box: a good frame queued now is never read.
     const QString text_after_error = view->infoA->text();

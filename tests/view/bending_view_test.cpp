@@ -204,10 +204,7 @@ class ClosingTest : public ViewTest, public ::testing::WithParamInterface<QKeySe
 
 TEST_P(ClosingTest, KeyClosesTheWindowAndReleasesTheAmplifier) {
     BendingViewProbe v = make_view();
-    v.view.show();
-    v.view.activateWindow();
-    ASSERT_TRUE(run_events_until(
-        [&v] { return v.view.isActiveWindow() && QGuiApplication::focusWindow() == v.view.windowHandle(); }));
+    ASSERT_TRUE(activate_window(&v.view));
     ConsoleCapture console;
     press_key_sequence(&v.view, GetParam());
     const std::string out = console.text();

@@ -101,9 +101,7 @@ private:
 TEST_F(VerificationDialogTest, ControlsAndTheirMnemonics) {
     EXPECT_EQ(dialog.windowTitle(), "Verification run");
     EXPECT_FALSE(dialog.isModal());
-    dialog.show();
-    dialog.activateWindow();
-    ASSERT_TRUE(run_events_until([&] { return dialog.isActiveWindow(); }));
+    ASSERT_TRUE(activate_window(&dialog));
     const std::vector<std::pair<Qt::Key, QWidget*>> mnemonics{
         {Qt::Key_M, d.machine}, {Qt::Key_S, d.specimen},    {Qt::Key_P, d.operator_name},
         {Qt::Key_L, d.load},    {Qt::Key_O, d.orientation}, {Qt::Key_T, d.capture_time}};

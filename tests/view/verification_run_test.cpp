@@ -1,10 +1,13 @@
 // A whole verification run on the simulated amplifier, loaded as the program loads the vendor's
-// library: zero at no load, then captures at one load with the probe at 0° and turned to 180°. The
-// captured figures must be what the simulated probe's model says, within its noise.
+// library: zero at no load, then captures at two loads with the probe at 0° and turned to 180°, and
+// the report. The captured figures and the report's machine and probe bending must be what the
+// simulated probe's model says, within its noise.
 #include "amplifier_control.h"
 #include "bending_view.h"
 #include "bending_view_probe.h"
+#include "csv_reader.h"
 #include "event_loop.h"
+#include "modal_boxes.h"
 #include "probe_model.h"
 #include "sim_library.h"
 #include "temp_dir.h"
@@ -15,14 +18,20 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
 #include <sstream>
+#include <string>
 
 #ifndef SIM_LIBRARY_FILE
 #error "SIM_LIBRARY_FILE must name the simulated amplifier library"
 #endif
 
 namespace {
-constexpr double LOAD = 2000.0;
+// Two loads, both at least 1000 so that percent bending is judged.
+constexpr std::array<double, 2> LOADS{1200.0, 2400.0};
 // Each gauge's noise has sigma 2; averaged over a second at 50 Hz, a mean's spread is about 0.3, and a
 // bending component's (half a difference of two means, less the zero's) about the same. Six of them.
 constexpr double TOLERANCE = 1.8;
@@ -62,21 +71,29 @@ private:
     QString previous_dir_;
 };
 
+std::string file_text(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 void expect_near(const BendingResult& r, const probe_model::Bending& expected, const char* what) {
     EXPECT_NEAR(r.eps_bx, expected.x, TOLERANCE) << what;
     EXPECT_NEAR(r.eps_by, expected.y, TOLERANCE) << what;
 }
 
-TEST_F(VerificationOnTheSimulator, ZeroThenCapturesAt0And180FindTheLoadTheFrameAndTheProbe) {
+TEST_F(VerificationOnTheSimulator, ZeroCapturesAtTwoLoadsAndTheReportTellMachineFromProbe) {
     BendingView view(settings_, sim_.api());
     BendingViewProbe v(view);
+    view.describe_run({"0.1", "/etc/alignment_config.yaml", settings_.COM_PORT, 50.0});
     v._open_verification_dialog();
     VerificationDialogProbe d(*v.verification);
     d.capture_time->setValue(1.0);
 
     // Unzeroed, the display shows the bonding offsets as strain and bending.
     run_events_for(300);
-    EXPECT_GT(std::abs(v._compute_sections(v._read_values()).first.eps_b_mag), 30.0);
+    EXPECT_GT(v._compute_sections(v._read_values()).first.eps_b_mag, 30.0);
 
     average(d, d.zero_button);
     ASSERT_TRUE(d.zero.has_value());
@@ -88,38 +105,64 @@ TEST_F(VerificationOnTheSimulator, ZeroThenCapturesAt0And180FindTheLoadTheFrameA
     EXPECT_NEAR(a_zeroed.eps_ax, 0.0, 3.0);
     EXPECT_LT(b_zeroed.eps_b_mag, 6.0);
 
-    ASSERT_EQ(sim_.hold_load(LOAD), 0);
-    d.load->setText("2000 µε");
-    average(d, d.capture_button);
-    ASSERT_EQ(sim_.set_orientation(180), 0);
-    d.orientation->setCurrentIndex(2);
-    average(d, d.capture_button);
-
-    ASSERT_EQ(d.captures.size(), 2U);
-    const Capture& at_0 = d.captures[0];
-    const Capture& at_180 = d.captures[1];
-    EXPECT_EQ(at_180.label.orientation_deg, 180);
-    for (const Capture* capture : {&at_0, &at_180}) {
-        EXPECT_NEAR(capture->a.result.eps_ax, LOAD, TOLERANCE);
-        EXPECT_NEAR(capture->b.result.eps_ax, LOAD, TOLERANCE);
-        EXPECT_GE(capture->frames, 30);
-        for (const auto& [channel, average] : capture->channels)
-            EXPECT_NEAR(average.std_dev, probe_model::GAUGE_NOISE_SIGMA, 1.0) << "channel " << channel;
+    for (const int orientation : {0, 180}) {
+        ASSERT_EQ(sim_.set_orientation(orientation), 0);
+        d.orientation->setCurrentIndex(orientation / 90);
+        for (const double load : LOADS) {
+            ASSERT_EQ(sim_.hold_load(load), 0);
+            d.load->setText(QString::number(load));
+            average(d, d.capture_button);
+        }
     }
-    expect_near(at_0.a.result, probe_model::plane_bending(probe_model::PLANE_A, LOAD, 0), "A at 0°");
-    expect_near(at_180.a.result, probe_model::plane_bending(probe_model::PLANE_A, LOAD, 180), "A at 180°");
-    expect_near(at_0.b.result, probe_model::plane_bending(probe_model::PLANE_B, LOAD, 0), "B at 0°");
-    expect_near(at_180.b.result, probe_model::plane_bending(probe_model::PLANE_B, LOAD, 180), "B at 180°");
 
-    // Half the difference is the frame's bending, half the sum the probe's own.
-    for (const auto& [plane, r0, r180] : {std::tuple{probe_model::PLANE_A, at_0.a.result, at_180.a.result},
-                                          std::tuple{probe_model::PLANE_B, at_0.b.result, at_180.b.result}}) {
-        const probe_model::Bending frame = probe_model::frame_bending(plane, LOAD, 0);
-        const probe_model::Bending probe = probe_model::probe_bending(plane, LOAD);
-        EXPECT_NEAR((r0.eps_bx - r180.eps_bx) / 2, frame.x, TOLERANCE);
-        EXPECT_NEAR((r0.eps_by - r180.eps_by) / 2, frame.y, TOLERANCE);
-        EXPECT_NEAR((r0.eps_bx + r180.eps_bx) / 2, probe.x, TOLERANCE);
-        EXPECT_NEAR((r0.eps_by + r180.eps_by) / 2, probe.y, TOLERANCE);
+    ASSERT_EQ(d.captures.size(), 4U);
+    for (const Capture& capture : d.captures) {
+        const double load = std::stod(capture.label.load);
+        const int orientation = capture.label.orientation_deg;
+        EXPECT_NEAR(capture.a.result.eps_ax, load, TOLERANCE);
+        EXPECT_NEAR(capture.b.result.eps_ax, load, TOLERANCE);
+        EXPECT_GE(capture.frames, 30);
+        for (const auto& [channel, average] : capture.channels)
+            EXPECT_NEAR(average.std_dev, probe_model::GAUGE_NOISE_SIGMA, 1.0) << "channel " << channel;
+        expect_near(capture.a.result, probe_model::plane_bending(probe_model::PLANE_A, load, orientation),
+                    "A");
+        expect_near(capture.b.result, probe_model::plane_bending(probe_model::PLANE_B, load, orientation),
+                    "B");
+    }
+
+    // Save report: the CSV holds, per load and plane, the frame's bending as the machine's and the
+    // probe's own apart from it.
+    BoxCloser boxes;
+    d.report_button->click();
+    ASSERT_EQ(boxes.boxes.size(), 1U);
+    EXPECT_EQ(boxes.boxes[0].title, "Saved");
+    ASSERT_TRUE(boxes.boxes[0].text.startsWith("Report saved:\n")) << boxes.boxes[0].text.toStdString();
+    const QStringList files = boxes.boxes[0].text.split(u'\n').mid(1);
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_TRUE(files[0].endsWith(".pdf"));
+    EXPECT_TRUE(std::filesystem::exists(files[0].toStdU16String()));
+    const std::vector<CsvRow> rows = read_csv(file_text(files[1].toStdU16String()));
+    ASSERT_EQ(rows.size(), 5U); // header, two loads times two planes
+    const CsvRow& header = rows[0];
+    const auto cell = [&](const CsvRow& row, const std::string& column) {
+        const auto at = std::find(header.begin(), header.end(), column);
+        return at == header.end() ? std::string("(no column)")
+                                  : row[static_cast<std::size_t>(at - header.begin())];
+    };
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const CsvRow& row = rows[r];
+        const double load = std::stod(cell(row, "load"));
+        const probe_model::Plane& plane =
+            cell(row, "plane") == "A" ? probe_model::PLANE_A : probe_model::PLANE_B;
+        EXPECT_EQ(cell(row, "pair"), "0/180");
+        EXPECT_NEAR(std::stod(cell(row, "axial_mean")), load, TOLERANCE);
+        const probe_model::Bending frame = probe_model::frame_bending(plane, load, 0);
+        const probe_model::Bending probe = probe_model::probe_bending(plane, load);
+        EXPECT_NEAR(std::stod(cell(row, "machine_mag")), std::hypot(frame.x, frame.y), TOLERANCE) << r;
+        EXPECT_NEAR(std::stod(cell(row, "machine_phi_deg")), plane.frame_deg, 2.0) << r;
+        EXPECT_NEAR(std::stod(cell(row, "machine_percent")), 100.0 * plane.frame_gain, 0.2) << r;
+        EXPECT_NEAR(std::stod(cell(row, "specimen_mag")), std::hypot(probe.x, probe.y), TOLERANCE) << r;
+        EXPECT_NEAR(std::stod(cell(row, "specimen_percent")), 100.0 * plane.probe_gain, 0.3) << r;
     }
     EXPECT_EQ(v.groupA->title(), "Plane A (zeroed)");
     EXPECT_TRUE(v.timer->isActive());

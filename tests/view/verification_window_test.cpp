@@ -57,8 +57,7 @@ TEST_F(VerificationWindowTest, ButtonOrCtrlROpensOneDialogAndTheWindowKeepsItsSi
     EXPECT_EQ(controls->indexOf(v.btn_verification), controls->indexOf(v.btn_settings) + 1);
     EXPECT_EQ(v.verification, nullptr);
 
-    v.view.activateWindow();
-    ASSERT_TRUE(run_events_until([&] { return v.view.isActiveWindow(); }));
+    ASSERT_TRUE(activate_window(&v.view));
     press_key_sequence(&v.view, QKeySequence(Qt::CTRL | Qt::Key_R));
     ASSERT_NE(v.verification, nullptr);
     VerificationDialog* first = v.verification;

@@ -1,6 +1,9 @@
 #include "key_presses.h"
 
+#include "event_loop.h"
+
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 // Qt Gui's entry into its shortcut map for a key press, the one a window-system key event passes
@@ -21,4 +24,12 @@ void press_key_sequence(QWidget* widget, const QKeySequence& keys) {
         QKeyEvent release(QEvent::KeyRelease, key, modifiers);
         QApplication::sendEvent(widget, &release);
     }
+}
+
+bool activate_window(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    return run_events_until([window] {
+        return window->isActiveWindow() && QGuiApplication::focusWindow() == window->windowHandle();
+    });
 }

@@ -18,8 +18,8 @@ public:
         : dialog(d), machine(d.machine_), specimen(d.specimen_), operator_name(d.operator_), load(d.load_),
           orientation(d.orientation_), capture_time(d.capture_time_), zero_button(d.zero_button_),
           clear_zero_button(d.clear_zero_button_), capture_button(d.capture_button_),
-          delete_button(d.delete_button_), status(d.status_), message(d.message_), table(d.table_),
-          zero(d.zero_), captures(d.captures_), record(d.record_) {}
+          delete_button(d.delete_button_), report_button(d.report_button_), status(d.status_),
+          message(d.message_), table(d.table_), zero(d.zero_), captures(d.captures_), record(d.record_) {}
 
     VerificationDialog& dialog;
     QLineEdit* machine;
@@ -32,6 +32,7 @@ public:
     QPushButton* clear_zero_button;
     QPushButton* capture_button;
     QPushButton* delete_button;
+    QPushButton* report_button;
     QLabel* status;
     QLabel* message;
     QTableWidget* table;

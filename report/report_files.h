@@ -1,0 +1,28 @@
+#pragma once
+// The report's two files side by side: "alignment_report_<stamp>.pdf" and "alignment_report_<stamp>.csv".
+
+#include "run_report.h"
+
+#include <QImage>
+
+#include <filesystem>
+#include <string>
+
+/// What save_report wrote, or where it failed.
+struct SavedReport {
+    bool ok = false;
+    std::filesystem::path pdf;    ///< written on success; empty on failure
+    std::filesystem::path csv;    ///< written on success; empty on failure
+    std::filesystem::path failed; ///< the file that couldn't be written; empty on success
+};
+
+/// "alignment_report_<stamp>.<extension>" in `directory` (relative to the working directory when
+/// `directory` is empty). `stamp`: "YYYYMMDD_HHMMSS", local time.
+[[nodiscard]] std::filesystem::path report_path(const std::filesystem::path& directory,
+                                                const std::string& stamp, const std::string& extension);
+
+/// Writes the PDF, then the CSV, replacing files of the same names. Both or neither: when the CSV
+/// can't be written, the PDF just written is removed again, and `failed` names the CSV. Neither file is
+/// left half written.
+[[nodiscard]] SavedReport save_report(const std::filesystem::path& directory, const std::string& stamp,
+                                      const RunReport& report, const QImage& picture);

@@ -1,0 +1,466 @@
+// The report's PDF as a reader sees it: its text extracted by poppler's pdftotext (what a viewer's
+// search and copy find), checked for the facts an auditor looks for; the file itself checked whatever
+// tools there are.
+
+#include "number_format.h"
+#include "pdf_reading.h"
+#include "report_csv.h"
+#include "report_pdf.h"
+#include "sample_report.h"
+#include "temp_dir.h"
+
+#include "csv_reader.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <numbers>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using pdf_reading::collapsed;
+
+namespace {
+// A stand-in for the main window's picture: a window-sized image with a frame and two circles.
+QImage window_picture() {
+    QImage image(1280, 760, QImage::Format_RGB32);
+    image.fill(QColor(240, 240, 240));
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::black, 3));
+    painter.drawRect(10, 10, 1260, 740);
+    painter.setPen(QPen(QColor(0, 120, 200), 4));
+    painter.drawEllipse(QPoint(330, 380), 250, 250);
+    painter.drawEllipse(QPoint(950, 380), 250, 250);
+    return image;
+}
+
+std::string strain(double value) {
+    return format_g6(value);
+}
+std::string angle(double value) {
+    return format_fixed(value, 1);
+}
+std::string percent(double value) {
+    return format_fixed(value, 2);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Whether one line of the text holds every one of `cells`, in that order, each as a whole word.
+bool line_holds(const std::string& text, const std::vector<std::string>& cells) {
+    for (const std::string& line : lines_of(text)) {
+        const std::string padded = " " + collapsed(line) + " ";
+        std::size_t at = 0;
+        bool all = true;
+        for (const std::string& cell : cells) {
+            at = padded.find(" " + cell + " ", at);
+            if (at == std::string::npos) {
+                all = false;
+                break;
+            }
+            at += cell.size() + 1;
+        }
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+std::string joined(const std::vector<std::string>& cells) {
+    std::string out;
+    for (const std::string& cell : cells)
+        out += (out.empty() ? "" : " | ") + cell;
+    return out;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
+// The pages of pdftotext's output, split at its form feeds.
+std::vector<std::string> pages_of(const std::string& text) {
+    std::vector<std::string> pages;
+    std::string page;
+    for (const char c : text) {
+        if (c == '\f') {
+            pages.push_back(page);
+            page.clear();
+        } else {
+            page += c;
+        }
+    }
+    if (!collapsed(page).empty())
+        pages.push_back(page);
+    return pages;
+}
+
+class ReportPdf : public ::testing::Test {
+protected:
+    // Writes the report and checks the file; the text when pdftotext is there, else nothing.
+    std::optional<std::string> written_text(const RunReport& report,
+                                            const QImage& picture = window_picture()) {
+        const fs::path path = dir_.path() / "report.pdf";
+        EXPECT_TRUE(write_report_pdf(path, report, picture));
+        pdf_reading::expect_whole_pdf(path);
+        const auto pdftotext = pdf_reading::tool(QStringLiteral("pdftotext"));
+        if (!pdftotext)
+            return std::nullopt;
+        return pdf_reading::layout_text(*pdftotext, path).value_or(std::string());
+    }
+    fs::path path() const { return dir_.path() / "report.pdf"; }
+
+    TempDir dir_;
+};
+
+#define SKIP_WITHOUT_PDFTOTEXT(text)                                                                         \
+    if (!(text))                                                                                             \
+    GTEST_SKIP() << "pdftotext (Debian's poppler-utils) is not on the PATH: the PDF was written and is a "   \
+                    "whole PDF, but its text is not read back"
+} // namespace
+
+TEST_F(ReportPdf, IsAnA4PortraitPdfWithThePictureOnAPageOfItsOwn) {
+    const auto text = written_text(sample::report());
+    SKIP_WITHOUT_PDFTOTEXT(text);
+    const auto pdfinfo = pdf_reading::tool(QStringLiteral("pdfinfo"));
+    ASSERT_TRUE(pdfinfo) << "pdfinfo missing beside pdftotext";
+    const auto info = pdf_reading::output_of(*pdfinfo, {pdf_reading::qt_path(path())});
+    ASSERT_TRUE(info);
+    // "Page size: 595 x 842 pts (A4)" (poppler rounds): A4, and portrait.
+    std::smatch size;
+    const std::string info_text = collapsed(*info);
+    ASSERT_TRUE(
+        std::regex_search(info_text, size, std::regex(R"(Page size: ([0-9.]+) x ([0-9.]+) pts \(A4\))")))
+        << *info;
+    const auto points = [](const std::string& text) {
+        double value = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        return value;
+    };
+    EXPECT_LT(points(size[1].str()), points(size[2].str())) << "portrait";
+    EXPECT_NE(collapsed(*info).find("Title: Alignment verification report"), std::string::npos) << *info;
+
+    const auto pages = pages_of(*text);
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_EQ(collapsed(pages.front()).rfind("Alignment verification report", 0), 0u) << pages.front();
+    const std::string last = collapsed(pages.back());
+    EXPECT_NE(last.find("The main window when the report was saved"), std::string::npos) << last;
+    EXPECT_EQ(last.find("Worst class"), std::string::npos) << "the picture's page holds only the picture";
+    EXPECT_NE(last.find("page " + std::to_string(pages.size()) + " of " + std::to_string(pages.size())),
+              std::string::npos)
+        << last;
+}
+
+TEST_F(ReportPdf, WithoutAPictureThereIsNoPicturePage) {
+    const auto text = written_text(sample::report(), QImage());
+    SKIP_WITHOUT_PDFTOTEXT(text);
+    EXPECT_EQ(collapsed(*text).find("The main window when the report was saved"), std::string::npos);
+    EXPECT_NE(collapsed(*text).find("Worst class"), std::string::npos);
+}
+
+TEST_F(ReportPdf, HeaderStatesTheRunsFacts) {
+    const auto text = written_text(sample::report());
+    SKIP_WITHOUT_PDFTOTEXT(text);
+    const std::string all = collapsed(*text);
+    for (const std::string& fact :
+         {std::string("Alignment verification report"), std::string("Date and time 2026-12-15 21:45:07"),
+          std::string("Machine Zwick Z250 (Halle 2)"), std::string("Specimen (probe) Probe E-17"),
+          std::string("Operator J\u00F6rg M\u00FCller"), std::string("Program version 0.4.2-test"),
+          std::string("Configuration file /home/lab/Pr\u00FCfstand/alignment_config.yaml"),
+          std::string("Amplifier port COM3"), std::string("Actual data rate 49.9871 Hz")})
+        EXPECT_NE(all.find(fact), std::string::npos) << "missing: " << fact;
+}
+
+TEST_F(ReportPdf, ZeroSaysWhenOverHowManyFramesAndEachChannelsValue) {
+    const RunReport report = sample::report();
+    const auto text = written_text(report);
+    SKIP_WITHOUT_PDFTOTEXT(text);
+    const std::string all = collapsed(*text);
+    EXPECT_NE(all.find("at 2026-12-15 21:30:02, the mean of each channel over 250 frames"),
+              std::string::npos);
+    std::vector<std::string> channels = {"Channel"};
+    std::vector<std::string> zeros = {"Zero"};
+    for (const auto& [channel, offset] : report.zero->offsets) {
+        channels.push_back(std::to_string(channel));
+        zeros.push_back(strain(offset));
+    }
+    EXPECT_TRUE(line_holds(*text, channels)) << joined(channels);
+    EXPECT_TRUE(line_holds(*text, zeros)) << joined(zeros);
+    EXPECT_EQ(all.find("No zero was in force"), std::string::npos);
+}
+
+TEST_F(ReportPdf, ClassTablesAndTheSwitchAt1000) {
+    const auto text = written_text(sample::report());
+    SKIP_WITHOUT_PDFTOTEXT(text);
+    const std::string all = collapsed(*text);
+    EXPECT_NE(
+        all.find("judged on its bending magnitude (vector magnitude) while its axial strain is below 1000, "
+                 "and on its percent bending from an axial strain of 1000 upward"),
+        std::string::npos);
+    EXPECT_NE(all.find("Small-strain table (axial strain below 1000)"), std::string::npos);
+    EXPECT_NE(all.find("Percent table (axial strain 1000 or more)"), std::string::npos);
+    // The two tables side by side: each row of one beside the same row of the other.
+    EXPECT_TRUE(line_holds(*text, {"Class", "3", "30", "Class", "3", "3.00"}));
+    EXPECT_TRUE(line_holds(*text, {"Class", "10", "100", "Class", "10", "10.00"}));
+    EXPECT_NE(all.find("Out-of-class entry, when no row of the table holds the measure: out of class."),
+              std::string::npos);
+}
+
+TEST_F(ReportPdf, BothBendingMeasuresAreNamed) {
+    const auto text = written_text(sample::report());
+    SKIP_WITHOUT_PDFTOTEXT(text);
+    const std::string all = collapsed(*text);
+    EXPECT_NE(all.find("Bending, vector magnitude (E1012 true maximum)"), std::string::npos);
+    EXPECT_NE(all.find("Bending, largest gauge deviation (simple maximum)"), std::string::npos);
+}
+
+TEST_F(ReportPdf, EveryCapturePlaneIsARowWithBothMeasures) {
+    const RunReport report = sample::report();
+    const auto text = written_text(report);
+    SKIP_WITHOUT_PDFTOTEXT(text);
+    for (const ReportCapture& rc : report.captures) {
+        const Capture& c = rc.capture;
+        for (const auto& [plane, figures, measures] :
+             {std::tuple{"A", c.a, rc.a}, std::tuple{"B", c.b, rc.b}}) {
+            const std::vector<std::string> cells = {plane,
+                                                    strain(figures.result.eps_ax),
+                                                    strain(measures.vector_mag),
+                                                    angle(figures.result.phi * 180.0 / std::numbers::pi),
+                                                    percent(measures.vector_percent),
+                                                    strain(measures.gauge_max),
+                                                    percent(measures.gauge_max_percent)};
+            EXPECT_TRUE(line_holds(*text, cells)) << "capture " << c.number << ": " << joined(cells);
+        }
+        // Number, orientation and frames on the row of plane A.
+        EXPECT_TRUE(
+            line_holds(*text, {std::to_string(c.number), std::to_string(c.label.orientation_deg) + "\u00B0",
+                               std::to_string(c.frames), "A", strain(c.a.result.eps_ax)}))
+            << "capture " << c.number;
+    }
+}
+
+TEST_F(ReportPdf, MachineBendingShowsTheFiguresOfTheCsv) {
+    const RunReport report = sample::report();
+    const auto text = written_text(report);
+    SKIP_WITHOUT_PDFTOTEXT(text);
+    // The CSV's rows, read back, formatted as the PDF shows them: both files must tell the same figures.
+    const auto rows = read_csv(report_csv_text(report));
+    ASSERT_EQ(rows.size(), 1 + report.separations.size());
+    const auto number = [](const std::string& cell) {
+        double value = std::numeric_limits<double>::quiet_NaN();
+        std::from_chars(cell.data(), cell.data() + cell.size(), value);
+        return value;
+    };
+    int complete = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const CsvRow& row = rows[i];
+        if (row[3].empty())
+            continue;
+        ++complete;
+        const std::vector<std::string> cells = {row[1],
+                                                row[2],
+                                                strain(number(row[3])),
+                                                strain(number(row[4])),
+                                                angle(number(row[5])),
+                                                percent(number(row[6])),
+                                                strain(number(row[8])),
+                                                angle(number(row[9])),
+                                                percent(number(row[10]))};
+        EXPECT_TRUE(line_holds(*text, cells)) << "CSV row " << i << ": " << joined(cells);
+    }
+    EXPECT_EQ(complete, 4);
+    // The captures used, and the quoted load as typed.
+    EXPECT_TRUE(line_holds(*text, {"0/180", "3,", "4"}));
+    EXPECT_NE(collapsed(*text).find(sample::QUOTED_LOAD), std::string::npos);
+}
+
+TEST_F(ReportPdf, MissingPairSaysWhatIsMissing) {
+    const auto text = written_text(sample::report());
+    SKIP_WITHOUT_PDFTOTEXT(text);
+    EXPECT_EQ(occurrences(*text, sample::MISSING_TEXT), 2u);
+    EXPECT_TRUE(line_holds(*text, {"A", "90/270", "no", "270\u00B0", "capture"}));
+    EXPECT_TRUE(line_holds(*text, {"B", "90/270", "no", "270\u00B0", "capture"}));
+}
+
+TEST_F(ReportPdf, VerdictNamesTheWorstClassesAndWhatTheyWereJudgedOn) {
+    const auto text = written_text(sample::report());
+    SKIP_WITHOUT_PDFTOTEXT(text);
+    const std::string all = collapsed(*text);
+    EXPECT_NE(
+        all.find("Worst class over all captures and planes: Class 10, capture 3, plane B, judged on percent "
+                 "bending 4.45 % at axial strain 1600 against the percent table."),
+        std::string::npos)
+        << all;
+    EXPECT_NE(
+        all.find("Worst class of the machine bending: Class 10, load 10 kN, \"hold\", plane A, pair 0/180, "
+                 "judged on percent bending 5.12 % at axial strain 1599.88 against the percent table."),
+        std::string::npos)
+        << all;
+}
+
+TEST_F(ReportPdf, VerdictOnTheSmallStrainTableAndOutOfClass) {
+    RunReport report = sample::report();
+    report.verdict.captures->percent_table = false;
+    report.verdict.captures->measure = 41.203;
+    report.verdict.captures->eps_ax = 798.12;
+    report.verdict.machine->class_name = "out of class";
+    report.verdict.machine->out_of_class = true;
+    report.verdict.machine->rank = 2;
+    report.verdict.machine->measure = 12.3456;
+    const auto text = written_text(report);
+    SKIP_WITHOUT_PDFTOTEXT(text);
+    const std::string all = collapsed(*text);
+    EXPECT_NE(
+        all.find("capture 3, plane B, judged on bending magnitude 41.203 at axial strain 798.12 against the "
+                 "small-strain table."),
+        std::string::npos);
+    EXPECT_NE(all.find("Worst class of the machine bending: out of class, load"), std::string::npos);
+    EXPECT_NE(
+        all.find(
+            "percent bending 12.35 % at axial strain 1599.88 against the percent table (no row holds it)."),
+        std::string::npos);
+}
+
+TEST_F(ReportPdf, EmptyRunSaysThereIsNothing) {
+    const auto text = written_text(sample::empty_report());
+    SKIP_WITHOUT_PDFTOTEXT(text);
+    const std::string all = collapsed(*text);
+    EXPECT_NE(all.find("No zero was in force"), std::string::npos);
+    EXPECT_NE(all.find("Worst class over all captures and planes: no captures."), std::string::npos);
+    EXPECT_NE(all.find("Worst class of the machine bending: no complete pair."), std::string::npos);
+}
+
+TEST_F(ReportPdf, NonFiniteFiguresAsTheProgramPrintsThem) {
+    RunReport report = sample::report();
+    report.captures.back().capture.b.result.eps_ax = std::numeric_limits<double>::quiet_NaN();
+    report.captures.back().b.vector_percent = std::numeric_limits<double>::infinity();
+    report.separations.front().machine.phi_deg = -std::numeric_limits<double>::infinity();
+    const auto text = written_text(report);
+    SKIP_WITHOUT_PDFTOTEXT(text);
+    EXPECT_TRUE(line_holds(*text, {"B", "nan", strain(report.captures.back().b.vector_mag)}));
+    EXPECT_TRUE(line_holds(*text, {"inf", "Class 10"}));
+    EXPECT_TRUE(line_holds(*text, {"A", "0/180", strain(report.separations.front().axial_mean),
+                                   strain(report.separations.front().machine.mag), "-inf"}));
+}
+
+TEST_F(ReportPdf, ManyCapturesRunOverPagesWithEveryCaptureWholeOnOnePage) {
+    RunReport report = sample::report();
+    for (int n = 6; n <= 60; ++n) {
+        ReportCapture rc = report.captures[static_cast<std::size_t>(n % 5)];
+        rc.capture.number = n;
+        report.captures.push_back(rc);
+    }
+    const auto text = written_text(report);
+    SKIP_WITHOUT_PDFTOTEXT(text);
+    const auto pages = pages_of(*text);
+    EXPECT_GE(pages.size(), 4u);
+    // A capture's first row starts with its number and date, its second row (plane B, the time below the
+    // date) is the next line on the same page.
+    const std::regex first_row(R"(^\s*([0-9]+)\s+2026-12-15\s.*\sA\s)");
+    std::vector<int> seen;
+    int pages_with_captures = 0;
+    for (const std::string& page : pages) {
+        const auto lines = lines_of(page);
+        bool has_captures = false;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            std::smatch match;
+            if (!std::regex_search(lines[i], match, first_row))
+                continue;
+            has_captures = true;
+            const int number = std::stoi(match[1].str());
+            seen.push_back(number);
+            ASSERT_LT(i + 1, lines.size()) << "capture " << number << " ends its page after plane A";
+            EXPECT_TRUE(line_holds(lines[i + 1], {"B"})) << "capture " << number << ": " << lines[i + 1];
+        }
+        if (has_captures) {
+            ++pages_with_captures;
+            // The table's header at the top of each page it runs over.
+            EXPECT_TRUE(line_holds(page, {"No.", "Time", "Load"})) << page;
+        }
+    }
+    EXPECT_GE(pages_with_captures, 3);
+    std::vector<int> expected;
+    for (int n = 1; n <= 60; ++n)
+        expected.push_back(n);
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(ReportPdf, ManySeparationsRunOverPagesWithNoLoadLeftAtAPagesFoot) {
+    RunReport report = sample::report();
+    const std::vector<Separation> model = report.separations;
+    for (int load = 0; load < 40; ++load) {
+        for (Separation s : model) {
+            s.load = std::to_string(load) + " kN";
+            report.separations.push_back(s);
+        }
+    }
+    const auto text = written_text(report);
+    SKIP_WITHOUT_PDFTOTEXT(text);
+    int loads = 0;
+    for (const std::string& page : pages_of(*text)) {
+        std::vector<std::string> lines;
+        for (const std::string& line : lines_of(page))
+            if (!collapsed(line).empty())
+                lines.push_back(line);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (collapsed(lines[i]).rfind("Load: ", 0) != 0)
+                continue;
+            ++loads;
+            ASSERT_LT(i + 1, lines.size());
+            EXPECT_TRUE(line_holds(lines[i + 1], {"A", "0/180"}))
+                << lines[i] << " is followed by " << lines[i + 1];
+        }
+    }
+    EXPECT_EQ(loads, 42);
+}
+
+TEST(ReportPdfFailure, ParentIsARegularFile) {
+    TempDir dir;
+    dir.write("not_a_directory", "x");
+    const fs::path path = dir.path() / "not_a_directory" / "report.pdf";
+    EXPECT_FALSE(write_report_pdf(path, sample::report(), window_picture()));
+    EXPECT_EQ(pdf_reading::file_bytes(dir.path() / "not_a_directory"), "x");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path()))
+        ++entries;
+    EXPECT_EQ(entries, 1u) << "nothing beside the regular file";
+}
+
+TEST(ReportPdfFailure, DirectoryDoesNotExist) {
+    TempDir dir;
+    const fs::path path = dir.path() / "not_there" / "report.pdf";
+    EXPECT_FALSE(write_report_pdf(path, sample::report(), window_picture()));
+    EXPECT_FALSE(fs::exists(dir.path() / "not_there"));
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(ReportPdfFailure, ADirectoryInTheWayLeavesItAsItWas) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "report.pdf");
+    EXPECT_FALSE(write_report_pdf(dir.path() / "report.pdf", sample::report(), window_picture()));
+    EXPECT_TRUE(fs::is_directory(dir.path() / "report.pdf"));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "report.pdf"));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path()))
+        ++entries;
+    EXPECT_EQ(entries, 1u) << "no temporary file left beside it";
+}
