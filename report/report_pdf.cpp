@@ -430,12 +430,14 @@ QString separations_section(const RunReport& report, const Breaks& breaks) {
     return html + long_table_html(table, breaks);
 }
 
-// "percent bending 4.45 % at axial strain 1600 against the percent table".
+// "percent bending 4.45312 % at axial strain 1600 against the percent table". Six significant digits
+// rather than the tables' two decimals, so that a measure just above a limit (5.00025 % against 5) reads
+// as above it.
 QString judged_on(const ClassJudgement& j) {
     QString text =
         j.percent_table
             ? QStringLiteral("percent bending %1 % at axial strain %2 against the percent table")
-                  .arg(percent(j.measure), strain(j.eps_ax))
+                  .arg(strain(j.measure), strain(j.eps_ax))
             : QStringLiteral("bending magnitude %1 at axial strain %2 against the small-strain table")
                   .arg(strain(j.measure), strain(j.eps_ax));
     if (j.out_of_class)

@@ -312,7 +312,7 @@ TEST_F(ReportPdf, VerdictNamesTheWorstClassesAndWhatTheyWereJudgedOn) {
         << all;
     EXPECT_NE(
         all.find("Worst class of the machine bending: Class 10, load 10 kN, \"hold\", plane A, pair 0/180, "
-                 "judged on percent bending 5.12 % at axial strain 1599.88 against the percent table."),
+                 "judged on percent bending 5.11768 % at axial strain 1599.88 against the percent table."),
         std::string::npos)
         << all;
 }
@@ -336,7 +336,7 @@ TEST_F(ReportPdf, VerdictOnTheSmallStrainTableAndOutOfClass) {
     EXPECT_NE(all.find("Worst class of the machine bending: out of class, load"), std::string::npos);
     EXPECT_NE(
         all.find(
-            "percent bending 12.35 % at axial strain 1599.88 against the percent table (no row holds it)."),
+            "percent bending 12.3456 % at axial strain 1599.88 against the percent table (no row holds it)."),
         std::string::npos);
 }
 
