@@ -85,10 +85,12 @@ Creation create_new(const fs::path& path) {
 }
 
 fs::path numbered_name(const fs::path& directory, const std::string& stamp, int number) {
-    std::string name = "alignment_run_" + stamp;
+    std::string name("alignment_run_");
+    name.append(stamp);
     if (number > 1)
-        name += "_" + std::to_string(number);
-    return directory / (name + ".csv");
+        name.append("_").append(std::to_string(number));
+    name.append(".csv");
+    return directory / name;
 }
 
 // Writes all of `text` at the descriptor; on a short write the rest is tried until the system reports
