@@ -8,6 +8,8 @@
 #include "csv_reader.h"
 #include "event_loop.h"
 #include "modal_boxes.h"
+#include "number_format.h"
+#include "pdf_reading.h"
 #include "probe_model.h"
 #include "sim_library.h"
 #include "temp_dir.h"
@@ -163,6 +165,18 @@ TEST_F(VerificationOnTheSimulator, ZeroCapturesAtTwoLoadsAndTheReportTellMachine
         EXPECT_NEAR(std::stod(cell(row, "machine_percent")), 100.0 * plane.frame_gain, 0.2) << r;
         EXPECT_NEAR(std::stod(cell(row, "specimen_mag")), std::hypot(probe.x, probe.y), TOLERANCE) << r;
         EXPECT_NEAR(std::stod(cell(row, "specimen_percent")), 100.0 * plane.probe_gain, 0.3) << r;
+    }
+
+    // The PDF, read as a viewer reads it, shows the same machine bending and the verdict.
+    const std::optional<QString> pdftotext = pdf_reading::tool(QStringLiteral("pdftotext"));
+    if (pdftotext) {
+        const std::optional<std::string> text =
+            pdf_reading::layout_text(*pdftotext, files[0].toStdU16String());
+        ASSERT_TRUE(text.has_value());
+        const std::string all = pdf_reading::collapsed(*text);
+        for (std::size_t r = 1; r < rows.size(); ++r)
+            EXPECT_NE(all.find(format_g6(std::stod(cell(rows[r], "machine_mag")))), std::string::npos) << r;
+        EXPECT_NE(all.find("Worst class of the machine bending: "), std::string::npos);
     }
     EXPECT_EQ(v.groupA->title(), "Plane A (zeroed)");
     EXPECT_TRUE(v.timer->isActive());
