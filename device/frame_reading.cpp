@@ -49,8 +49,11 @@ std::optional<ChannelValues> read_newest_frame(const Gsv86Api& api, int com, con
                                          "the newest frame would lie beyond it",
                                          valsread, count));
     if (on_frame) {
-        for (long long f = 0; f < frames; ++f)
+        for (long long f = 0; f + 1 < frames; ++f)
             on_frame(frame_at(out_arr, channels, f * num_objs));
     }
-    return frame_at(out_arr, channels, (frames - 1) * num_objs);
+    ChannelValues newest = frame_at(out_arr, channels, (frames - 1) * num_objs);
+    if (on_frame)
+        on_frame(newest);
+    return newest;
 }

@@ -1,7 +1,7 @@
 #include "report_csv.h"
 
+#include "csv_line.h"
 #include "number_format.h"
-#include "record_lines.h"
 
 #include <iterator>
 #include <string>
@@ -9,8 +9,6 @@
 #include <utility>
 
 namespace {
-constexpr char SEPARATOR = ',';
-constexpr std::string_view LINE_END = "\r\n";
 constexpr std::string_view COLUMNS[] = {"load",
                                         "plane",
                                         "pair",
@@ -25,38 +23,17 @@ constexpr std::string_view COLUMNS[] = {"load",
 // The cells after load, plane and pair.
 constexpr std::size_t FIGURE_CELLS = std::size(COLUMNS) - 3;
 
-// Cells joined by separators; an empty cell is nothing between two separators.
-class Line {
-public:
-    void text(std::string_view value) { next() += csv_field(value); }
-    void number(double value) { next() += format_shortest(value); }
-    void empty() { next(); }
-    [[nodiscard]] std::string finish() && {
-        text_ += LINE_END;
-        return std::move(text_);
-    }
-
-private:
-    std::string& next() {
-        if (!first_)
-            text_ += SEPARATOR;
-        first_ = false;
-        return text_;
-    }
-    std::string text_;
-    bool first_ = true;
-};
 } // namespace
 
 std::string report_csv_header() {
-    Line line;
+    CsvLine line;
     for (const std::string_view column : COLUMNS)
         line.text(column);
     return std::move(line).finish();
 }
 
 std::string report_csv_line(const Separation& separation) {
-    Line line;
+    CsvLine line;
     line.text(separation.load);
     line.text(separation.plane);
     line.text(pair_name(separation.pair));

@@ -337,8 +337,7 @@ QString captures_section(const RunReport& report, const Breaks& breaks) {
         "<p>Each capture is the mean of the zeroed channels over its frames. Two bending measures per plane: "
         "<b>Bending, vector magnitude (E1012 true maximum)</b>, the length of the bending vector, which the "
         "class is judged on; and <b>Bending, largest gauge deviation (simple maximum)</b>, the largest "
-        "deviation of one gauge from the plane's axial strain, as some aerospace specifications use it. φ is "
-        "the "
+        "deviation of one gauge from the plane's axial strain, as some aerospace standards use it. φ is the "
         "bending vector's direction from the 0° gauge toward the 90° gauge.</p>");
     LongTable table;
     table.id = CAPTURES_TABLE;

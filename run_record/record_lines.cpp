@@ -1,5 +1,7 @@
 #include "record_lines.h"
 
+#include "csv_line.h"
+
 #include "number_format.h"
 
 #include <algorithm>
@@ -12,8 +14,6 @@
 #include <vector>
 
 namespace {
-constexpr char SEPARATOR = ',';
-constexpr std::string_view LINE_END = "\r\n";
 constexpr std::string_view PLANES[] = {"A", "B"};
 constexpr std::string_view PLANE_COLUMNS[] = {"eps_ax",  "eps_bx",          "eps_by", "eps_b_mag",
                                               "phi_deg", "percent_bending", "class"};
@@ -27,38 +27,8 @@ std::vector<int> ascending(std::vector<int> channels) {
     return channels;
 }
 
-// Builds one line cell by cell: every cell but the first is preceded by a separator, so that an empty
-// cell is simply nothing between two separators.
-class LineBuilder {
-public:
-    void text(std::string_view value) { next() += csv_field(value); }
-    void number(double value) { next() += format_shortest(value); }
-    void empty() { next(); }
-    template <typename T>
-    void optional_number(const std::optional<T>& value) {
-        if (value)
-            next() += std::to_string(*value);
-        else
-            empty();
-    }
-    [[nodiscard]] std::string finish() && {
-        line_ += LINE_END;
-        return std::move(line_);
-    }
-
-private:
-    std::string& next() {
-        if (!first_)
-            line_ += SEPARATOR;
-        first_ = false;
-        return line_;
-    }
-    std::string line_;
-    bool first_ = true;
-};
-
 // A plane's cells in the order of PLANE_COLUMNS; all empty when the event has no figures for it.
-void add_plane(LineBuilder& line, const std::optional<PlaneFigures>& plane) {
+void add_plane(CsvLine& line, const std::optional<PlaneFigures>& plane) {
     if (!plane) {
         for (std::size_t i = 0; i < std::size(PLANE_COLUMNS); ++i)
             line.empty();
@@ -75,21 +45,8 @@ void add_plane(LineBuilder& line, const std::optional<PlaneFigures>& plane) {
 }
 } // namespace
 
-std::string csv_field(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(text);
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    quoted += '"';
-    return quoted;
-}
-
 std::string record_header(const std::vector<int>& channels) {
-    LineBuilder line;
+    CsvLine line;
     for (const char* name :
          {"time", "event", "machine", "specimen", "operator", "load", "orientation_deg", "frames"})
         line.text(name);
@@ -106,7 +63,7 @@ std::string record_header(const std::vector<int>& channels) {
 }
 
 std::string record_line(const RecordEvent& event, const std::vector<int>& channels) {
-    LineBuilder line;
+    CsvLine line;
     line.text(event.time);
     line.text(event.event);
     line.text(event.subject.machine);

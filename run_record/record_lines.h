@@ -34,10 +34,6 @@ struct RecordEvent {
 /// asks for it.
 [[nodiscard]] std::string record_line(const RecordEvent& event, const std::vector<int>& channels);
 
-/// A text as one CSV field: in double quotes, with quotes doubled, when it holds a comma, a double
-/// quote, CR or LF; unchanged otherwise.
-[[nodiscard]] std::string csv_field(std::string_view text);
-
 // Events as the dialog records them.
 [[nodiscard]] RecordEvent zero_event(const RunSubject& subject, const std::string& time, long long frames,
                                      const std::map<int, ChannelAverage>& channels, const ChannelMap& zero);

@@ -16,9 +16,7 @@ Capture make_capture(const FrameAverager& zeroed, const ChannelMap& zero, const 
     capture.frames = zeroed.frames;
     capture.channels = channel_averages(zeroed);
     capture.zero = zero;
-    ChannelMap means;
-    for (const auto& [channel, average] : capture.channels)
-        means[channel] = average.mean;
+    const ChannelMap means = means_of(capture.channels);
     capture.a = plane_figures(settings, "A", means);
     capture.b = plane_figures(settings, "B", means);
     return capture;

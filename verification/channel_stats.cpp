@@ -28,3 +28,10 @@ std::map<int, ChannelAverage> channel_averages(const FrameAverager& averager) {
         averages[channel] = {stats.mean, standard_deviation(stats)};
     return averages;
 }
+
+ChannelMap means_of(const std::map<int, ChannelAverage>& averages) {
+    ChannelMap means;
+    for (const auto& [channel, average] : averages)
+        means[channel] = average.mean;
+    return means;
+}

@@ -38,3 +38,6 @@ void add_frame(FrameAverager& averager, const ChannelMap& frame);
 
 /// Mean and standard deviation of every channel seen.
 [[nodiscard]] std::map<int, ChannelAverage> channel_averages(const FrameAverager& averager);
+
+/// The means alone, channel by channel.
+[[nodiscard]] ChannelMap means_of(const std::map<int, ChannelAverage>& averages);

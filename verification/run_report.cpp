@@ -116,12 +116,6 @@ Separation separation(const std::string& load, const std::string& plane, Orienta
     return s;
 }
 
-ChannelMap channel_means(const Capture& capture) {
-    ChannelMap means;
-    for (const auto& [channel, average] : capture.channels)
-        means[channel] = average.mean;
-    return means;
-}
 } // namespace
 
 BendingMeasures bending_measures(const std::array<double, 4>& gauges) {
@@ -142,27 +136,6 @@ BendingMeasures bending_measures(const std::array<double, 4>& gauges) {
     m.gauge_max = gauge_max;
     m.gauge_max_percent = percent_of(gauge_max, r.eps_ax);
     return m;
-}
-
-std::array<double, 4> section_gauges(const SectionMap& section_map, const std::string& section,
-                                     const ChannelMap& vals) {
-    const auto found = section_map.find(section);
-    if (found == section_map.end())
-        throw SectionMapError("Section '" + section + "' is missing from the section map");
-    std::array<double, 4> strains{};
-    const std::array<const char*, 4> gauges{"e0", "e90", "e180", "e270"};
-    for (std::size_t i = 0; i < gauges.size(); ++i) {
-        const auto gauge = found->second.find(gauges[i]);
-        if (gauge == found->second.end())
-            throw SectionMapError(std::string("Gauge key '") + gauges[i] + "' is missing from section '" +
-                                  section + "' of the section map");
-        const auto value = vals.find(gauge->second);
-        if (value == vals.end())
-            throw SectionMapError("No value for channel " + std::to_string(gauge->second) + " (gauge '" +
-                                  gauges[i] + "' of section '" + section + "')");
-        strains[i] = value->second;
-    }
-    return strains;
 }
 
 std::string pair_name(OrientationPair pair) {
@@ -259,7 +232,7 @@ RunReport make_report(const std::string& saved_at, const RunFacts& facts, const 
     report.out_of_class = settings.ALIGNMENT_OUT_OF_CLASS;
     report.captures.reserve(captures.size());
     for (const Capture& capture : captures) {
-        const ChannelMap means = channel_means(capture);
+        const ChannelMap means = means_of(capture.channels);
         ReportCapture rc;
         rc.capture = capture;
         rc.a = bending_measures(section_gauges(settings.SECTION_MAP, "A", means));

@@ -4,7 +4,7 @@
 // over plain records; the report's writers only lay these out.
 
 #include "capture.h"
-#include "section_results.h" // SectionMapError, which section_gauges and make_report throw
+#include "section_results.h" // SectionMapError, which make_report throws
 #include "settings.h"
 #include "zero.h"
 
@@ -28,11 +28,6 @@ struct BendingMeasures {
 /// Both measures from a plane's four gauges at 0°, 90°, 180°, 270°. For 2100, 2100, 1900, 1900 they are
 /// 141.42 and 100.
 [[nodiscard]] BendingMeasures bending_measures(const std::array<double, 4>& gauges);
-
-/// The four gauge values of a section ("A", "B") from channel values, in the order e0, e90, e180, e270.
-/// Throws SectionMapError naming what is missing.
-[[nodiscard]] std::array<double, 4> section_gauges(const SectionMap& section_map, const std::string& section,
-                                                   const ChannelMap& vals);
 
 /// Which two opposite orientations a separation uses.
 enum class OrientationPair { deg_0_180, deg_90_270 };

@@ -1,8 +1,27 @@
 #include "section_results.h"
 
-#include "run_report.h"
-
 #include <array>
+
+std::array<double, 4> section_gauges(const SectionMap& section_map, const std::string& section,
+                                     const ChannelMap& vals) {
+    const auto found = section_map.find(section);
+    if (found == section_map.end())
+        throw SectionMapError("Section '" + section + "' is missing from the section map");
+    std::array<double, 4> strains{};
+    const std::array<const char*, 4> gauges{"e0", "e90", "e180", "e270"};
+    for (std::size_t i = 0; i < gauges.size(); ++i) {
+        const auto gauge = found->second.find(gauges[i]);
+        if (gauge == found->second.end())
+            throw SectionMapError(std::string("Gauge key '") + gauges[i] + "' is missing from section '" +
+                                  section + "' of the section map");
+        const auto value = vals.find(gauge->second);
+        if (value == vals.end())
+            throw SectionMapError("No value for channel " + std::to_string(gauge->second) + " (gauge '" +
+                                  gauges[i] + "' of section '" + section + "')");
+        strains[i] = value->second;
+    }
+    return strains;
+}
 
 BendingResult section_result(const SectionMap& section_map, const std::string& section,
                              const ChannelMap& vals) {

@@ -7,6 +7,7 @@
 #include "classify_alignment.h"
 #include "settings.h"
 
+#include <array>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +17,11 @@ class SectionMapError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+/// The four gauge values of a section ("A", "B") from channel values, in the order e0, e90, e180, e270.
+/// Throws SectionMapError naming what is missing.
+[[nodiscard]] std::array<double, 4> section_gauges(const SectionMap& section_map, const std::string& section,
+                                                   const ChannelMap& vals);
 
 /// axial_bending of the section's gauges "e0", "e90", "e180", "e270", in that order.
 /// Throws SectionMapError naming what is missing.

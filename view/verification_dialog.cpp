@@ -27,12 +27,6 @@ namespace {
 constexpr int COUNTDOWN_MS = 100;
 constexpr std::array<int, 4> ORIENTATIONS_DEG{0, 90, 180, 270};
 
-std::vector<int> ascending_channels(std::vector<int> channels) {
-    std::sort(channels.begin(), channels.end());
-    channels.erase(std::unique(channels.begin(), channels.end()), channels.end());
-    return channels;
-}
-
 QString local_time_iso(const QDateTime& when) {
     return when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
@@ -73,7 +67,7 @@ QString steadiness_text(const Capture& capture) {
 VerificationDialog::VerificationDialog(const Settings& settings, QWidget* parent,
                                        std::filesystem::path record_directory)
     : QDialog(parent), settings_(settings), directory_(std::move(record_directory)),
-      channels_(ascending_channels(settings.CHANNELS)), record_(directory_, record_header(channels_)) {
+      record_(directory_, record_header(settings.CHANNELS)) {
     setWindowTitle(QStringLiteral("Verification run"));
     setModal(false);
 
@@ -290,7 +284,7 @@ void VerificationDialog::save_report() {
 void VerificationDialog::record(const RecordEvent& event) {
     const std::string stamp =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")).toStdString();
-    if (record_.append(record_line(event, channels_), stamp))
+    if (record_.append(record_line(event, settings_.CHANNELS), stamp))
         return;
     show_message(
         this, QMessageBox::Warning, QStringLiteral("Record not written"),

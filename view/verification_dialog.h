@@ -71,7 +71,6 @@ private:
     Settings settings_;
     RunFacts facts_;
     std::filesystem::path directory_; ///< of the record and the report; empty: the working directory
-    std::vector<int> channels_;       ///< ascending, as the record's columns
 
     QLineEdit* machine_;
     QLineEdit* specimen_;

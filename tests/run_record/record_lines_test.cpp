@@ -1,6 +1,7 @@
 // The record's lines as a CSV reader sees them: the header's columns, what each event fills, numbers
 // that read back as the same double, and texts that come back unchanged.
 
+#include "csv_line.h"
 #include "csv_reader.h"
 #include "record_lines.h"
 
