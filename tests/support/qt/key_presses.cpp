@@ -30,6 +30,11 @@ bool activate_window(QWidget* window) {
     window->show();
     window->activateWindow();
     return run_events_until([window] {
-        return window->isActiveWindow() && QGuiApplication::focusWindow() == window->windowHandle();
+        if (window->isActiveWindow() && QGuiApplication::focusWindow() == window->windowHandle())
+            return true;
+        // Another test's window on the same display (the suite runs in parallel) may have taken the
+        // focus meanwhile; ask again.
+        window->activateWindow();
+        return false;
     });
 }

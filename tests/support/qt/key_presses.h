@@ -5,7 +5,8 @@
 #include <QWidget>
 
 /// Shows and activates `window` and runs the event loop until it is the window with the keyboard focus,
-/// as keys reach only that window's shortcuts (the Windows platform needs a few rounds for it).
+/// as keys reach only that window's shortcuts (the Windows platform needs a few rounds for it, and
+/// asks again while another process's window holds the focus).
 /// Returns whether it got there. GUI thread.
 [[nodiscard]] bool activate_window(QWidget* window);
 
