@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <stdexcept>
 #include <vector>
@@ -122,9 +123,21 @@ ProgramRun::ProgramRun(const fs::path& program, const fs::path& dir,
     PROCESS_INFORMATION info{};
     static const bool runner_handler = SetConsoleCtrlHandler(runner_ignores_interrupts, TRUE) != 0;
     (void)runner_handler;
-    const BOOL started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                                        CREATE_UNICODE_ENVIRONMENT, const_cast<wchar_t*>(block.c_str()),
-                                        dir.c_str(), &startup, &info);
+    const auto create = [&] {
+        return CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                              CREATE_UNICODE_ENVIRONMENT, const_cast<wchar_t*>(block.c_str()), dir.c_str(),
+                              &startup, &info);
+    };
+    BOOL started = create();
+    if (!started && GetLastError() == ERROR_INTERNAL_ERROR) {
+        // Wine reports this when the new process ended inside Wine's own start-up, before the
+        // program's first instruction ran (seen once in a parallel run of the suite): nothing of the
+        // program's is judged by it, so the start is tried once more, and the log says so. Every other
+        // failure, and a second one, fails the test.
+        std::cerr << "note: Wine could not start " << program.string()
+                  << " (error 1359, the new process ended during Wine's start-up); starting it once more\n";
+        started = create();
+    }
     const std::string failure = started ? std::string() : last_error_text();
     for (HANDLE h : {in, out, err}) {
         if (h != INVALID_HANDLE_VALUE)
