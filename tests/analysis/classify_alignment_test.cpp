@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "classify_alignment.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,10 @@ struct Case {
     const char* expected;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << testing::PrintToString(std::string(c.what));
+}
+
 class ClassifyAlignment : public testing::TestWithParam<Case> {};
 
 TEST_P(ClassifyAlignment, PicksTheFirstFittingRow) {
@@ -42,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClassifyAlignment,
                                          Case{"compression uses small table", 50.0, -5000.0, "Class 10"},
                                          Case{"NaN value fits no row", NAN_VALUE, 500.0, "out of class"},
                                          Case{"NaN axial strain selects percent table", 1.0, NAN_VALUE,
-                                              "Class 3"}));
+                                              "Class 3"}),
+                         [](const testing::TestParamInfo<Case>& info) { return case_name(info.param.what); });
 
 TEST(ClassifyAlignmentTables, ReturnsTheRowColour) {
     EXPECT_EQ(classify_alignment(80.0, 0.0, SMALL_TABLE, BIG_TABLE, OUT).color, AMBER);

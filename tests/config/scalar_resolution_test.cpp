@@ -1,4 +1,5 @@
 // YAML 1.1 resolution of scalars, seen through a one-key document "v: <scalar>".
+#include "case_name.h"
 #include "config_loader.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,10 @@ struct BoolCase {
     bool expected;
 };
 
+void PrintTo(const BoolCase& c, std::ostream* os) {
+    *os << testing::PrintToString(std::string(c.written));
+}
+
 class BoolSpelling : public testing::TestWithParam<BoolCase> {};
 
 TEST_P(BoolSpelling, ResolvesToBoolean) {
@@ -31,15 +36,15 @@ TEST_P(BoolSpelling, ResolvesToBoolean) {
     EXPECT_EQ(v.as_bool(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Yaml11, BoolSpelling,
-                         testing::Values(BoolCase{"true", true}, BoolCase{"True", true},
-                                         BoolCase{"TRUE", true}, BoolCase{"yes", true}, BoolCase{"Yes", true},
-                                         BoolCase{"YES", true}, BoolCase{"on", true}, BoolCase{"On", true},
-                                         BoolCase{"ON", true}, BoolCase{"false", false},
-                                         BoolCase{"False", false}, BoolCase{"FALSE", false},
-                                         BoolCase{"no", false}, BoolCase{"No", false}, BoolCase{"NO", false},
-                                         BoolCase{"off", false}, BoolCase{"Off", false},
-                                         BoolCase{"OFF", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Yaml11, BoolSpelling,
+    testing::Values(BoolCase{"true", true}, BoolCase{"True", true}, BoolCase{"TRUE", true},
+                    BoolCase{"yes", true}, BoolCase{"Yes", true}, BoolCase{"YES", true}, BoolCase{"on", true},
+                    BoolCase{"On", true}, BoolCase{"ON", true}, BoolCase{"false", false},
+                    BoolCase{"False", false}, BoolCase{"FALSE", false}, BoolCase{"no", false},
+                    BoolCase{"No", false}, BoolCase{"NO", false}, BoolCase{"off", false},
+                    BoolCase{"Off", false}, BoolCase{"OFF", false}),
+    [](const testing::TestParamInfo<BoolCase>& info) { return case_name(info.param.written); });
 
 class TextScalar : public testing::TestWithParam<const char*> {};
 
@@ -53,7 +58,10 @@ INSTANTIATE_TEST_SUITE_P(Yaml11, TextScalar,
                          testing::Values("y", "n", "Y", "N", "yEs", "tRUE", "oN", "nULL", "08", "09", "0o17",
                                          "1e3", "1E+3", "1.0e3", "inf", ".Nan", "-.nan", "1:60", "0:30", "0x",
                                          "0b", "0b2", "1__a", ".", "+.", "'1'", "\"true\"", "\"\"", "! 12",
-                                         "!!str 010", "1.5.2", "2001-1-1", "<<x", "=", "|\n  7\n"));
+                                         "!!str 010", "1.5.2", "2001-1-1", "<<x", "=", "|\n  7\n"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return case_name(info.param);
+                         });
 
 TEST(NullScalar, AllSpellingsAndEmptyAreNull) {
     for (const char* written : {"null", "Null", "NULL", "~", "", "!!null ''", "!!null null"}) {
@@ -65,6 +73,10 @@ struct IntegerCase {
     const char* written;
     std::int64_t expected;
 };
+
+void PrintTo(const IntegerCase& c, std::ostream* os) {
+    *os << testing::PrintToString(std::string(c.written));
+}
 
 class IntegerForm : public testing::TestWithParam<IntegerCase> {};
 
@@ -85,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                     IntegerCase{"190:20:30", 685230},
                     IntegerCase{"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
                     IntegerCase{"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
-                    IntegerCase{"!!int 010", 8}, IntegerCase{"!!int '0x10'", 16}));
+                    IntegerCase{"!!int 010", 8}, IntegerCase{"!!int '0x10'", 16}),
+    [](const testing::TestParamInfo<IntegerCase>& info) { return case_name(info.param.written); });
 
 TEST(IntegerForm, BeyondSixtyFourBitsKeepsNoExactValue) {
     for (const char* written : {"9223372036854775808", "-9223372036854775809", "0x1_0000_0000_0000_0000",
@@ -104,6 +117,10 @@ struct RealCase {
     const char* written;
     double expected;
 };
+
+void PrintTo(const RealCase& c, std::ostream* os) {
+    *os << testing::PrintToString(std::string(c.written));
+}
 
 class RealForm : public testing::TestWithParam<RealCase> {};
 
@@ -124,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RealCase{".Inf", std::numeric_limits<double>::infinity()},
                     RealCase{"+.INF", std::numeric_limits<double>::infinity()},
                     RealCase{"-.inf", -std::numeric_limits<double>::infinity()}, RealCase{"!!float 1", 1.0},
-                    RealCase{"!!float 1e3", 1000.0}, RealCase{"!!float '2.5'", 2.5}));
+                    RealCase{"!!float 1e3", 1000.0}, RealCase{"!!float '2.5'", 2.5}),
+    [](const testing::TestParamInfo<RealCase>& info) { return case_name(info.param.written); });
 
 TEST(RealForm, NanInItsThreeCasings) {
     for (const char* written : {".nan", ".NaN", ".NAN"}) {
@@ -163,6 +181,10 @@ struct RejectedCase {
     const char* message_part;
 };
 
+void PrintTo(const RejectedCase& c, std::ostream* os) {
+    *os << testing::PrintToString(std::string(c.written));
+}
+
 class RejectedScalar : public testing::TestWithParam<RejectedCase> {};
 
 TEST_P(RejectedScalar, FailsTheLoadNamingLineAndColumn) {
@@ -176,24 +198,25 @@ TEST_P(RejectedScalar, FailsTheLoadNamingLineAndColumn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Yaml11, RejectedScalar,
-                         testing::Values(RejectedCase{"!foo 1", "!foo is not a standard YAML type"},
-                                         RejectedCase{"!foo", "!foo is not a standard YAML type"},
-                                         RejectedCase{"!!python/tuple [1, 2]",
-                                                      "!!python/tuple is not a standard YAML type"},
-                                         RejectedCase{"!!value =", "!!value is not a standard YAML type"},
-                                         RejectedCase{"!!int abc", "\"abc\" is not a valid !!int"},
-                                         RejectedCase{"!!int 1.5", "not a valid !!int"},
-                                         RejectedCase{"!!bool y", "not a valid !!bool"},
-                                         RejectedCase{"!!float x", "not a valid !!float"},
-                                         RejectedCase{"!!null 0", "not a valid !!null"},
-                                         RejectedCase{"!!binary 'a$=='", "not a valid !!binary"},
-                                         RejectedCase{"!!str [1]", "cannot be given to a sequence"},
-                                         RejectedCase{"!!seq {a: 1}", "cannot be given to a mapping"},
-                                         RejectedCase{"!!map 1", "cannot be given to a scalar"},
-                                         RejectedCase{"!!merge x", "belongs on a mapping key"},
-                                         RejectedCase{"!!omap [1, 2]", "must be a mapping of one key"},
-                                         RejectedCase{"2001-02-30", "names no valid time"},
-                                         RejectedCase{"2001-12-14 25:00:00", "names no valid time"}));
+INSTANTIATE_TEST_SUITE_P(
+    Yaml11, RejectedScalar,
+    testing::Values(RejectedCase{"!foo 1", "!foo is not a standard YAML type"},
+                    RejectedCase{"!foo", "!foo is not a standard YAML type"},
+                    RejectedCase{"!!python/tuple [1, 2]", "!!python/tuple is not a standard YAML type"},
+                    RejectedCase{"!!value =", "!!value is not a standard YAML type"},
+                    RejectedCase{"!!int abc", "\"abc\" is not a valid !!int"},
+                    RejectedCase{"!!int 1.5", "not a valid !!int"},
+                    RejectedCase{"!!bool y", "not a valid !!bool"},
+                    RejectedCase{"!!float x", "not a valid !!float"},
+                    RejectedCase{"!!null 0", "not a valid !!null"},
+                    RejectedCase{"!!binary 'a$=='", "not a valid !!binary"},
+                    RejectedCase{"!!str [1]", "cannot be given to a sequence"},
+                    RejectedCase{"!!seq {a: 1}", "cannot be given to a mapping"},
+                    RejectedCase{"!!map 1", "cannot be given to a scalar"},
+                    RejectedCase{"!!merge x", "belongs on a mapping key"},
+                    RejectedCase{"!!omap [1, 2]", "must be a mapping of one key"},
+                    RejectedCase{"2001-02-30", "names no valid time"},
+                    RejectedCase{"2001-12-14 25:00:00", "names no valid time"}),
+    [](const testing::TestParamInfo<RejectedCase>& info) { return case_name(info.param.written); });
 
 } // namespace

@@ -1,5 +1,6 @@
 // Deriving the typed settings: conversions, the channel list and the messages for missing keys and
 // unconvertible values.
+#include "case_name.h"
 #include "config_loader.h"
 #include "error_message.h"
 #include "settings_from_config.h"
@@ -84,6 +85,10 @@ struct IntCase {
     int expected;
 };
 
+void PrintTo(const IntCase& c, std::ostream* os) {
+    *os << testing::PrintToString(std::string(c.line));
+}
+
 class IntegerSetting : public testing::TestWithParam<IntCase> {};
 
 TEST_P(IntegerSetting, ConvertsCom_port) {
@@ -91,15 +96,15 @@ TEST_P(IntegerSetting, ConvertsCom_port) {
         << GetParam().line;
 }
 
-INSTANTIATE_TEST_SUITE_P(Conversions, IntegerSetting,
-                         testing::Values(IntCase{"  com_port: 3.9", 3}, IntCase{"  com_port: -3.9", -3},
-                                         IntCase{"  com_port: 010", 8}, IntCase{"  com_port: 0x10", 16},
-                                         IntCase{"  com_port: '50'", 50},
-                                         IntCase{"  com_port: ' -1_000 '", -1000},
-                                         IntCase{"  com_port: '010'", 10}, IntCase{"  com_port: true", 1},
-                                         IntCase{"  com_port: off", 0},
-                                         IntCase{"  com_port: 2147483647", 2147483647},
-                                         IntCase{"  com_port: 1:30", 90}));
+INSTANTIATE_TEST_SUITE_P(
+    Conversions, IntegerSetting,
+    testing::Values(IntCase{"  com_port: 3.9", 3}, IntCase{"  com_port: -3.9", -3},
+                    IntCase{"  com_port: 010", 8}, IntCase{"  com_port: 0x10", 16},
+                    IntCase{"  com_port: '50'", 50}, IntCase{"  com_port: ' -1_000 '", -1000},
+                    IntCase{"  com_port: '010'", 10}, IntCase{"  com_port: true", 1},
+                    IntCase{"  com_port: off", 0}, IntCase{"  com_port: 2147483647", 2147483647},
+                    IntCase{"  com_port: 1:30", 90}),
+    [](const testing::TestParamInfo<IntCase>& info) { return value_case_name(info.param.line); });
 
 TEST(IntegerSetting, RefreshGivenAsText) {
     EXPECT_EQ(settings_of(with_line("  refresh_ms:", "  refresh_ms: \"50\"")).REFRESH_MS, 50);
@@ -109,6 +114,10 @@ struct DoubleCase {
     const char* line;
     double expected;
 };
+
+void PrintTo(const DoubleCase& c, std::ostream* os) {
+    *os << testing::PrintToString(std::string(c.line));
+}
 
 class DoubleSetting : public testing::TestWithParam<DoubleCase> {};
 
@@ -131,12 +140,17 @@ INSTANTIATE_TEST_SUITE_P(
         DoubleCase{"  sample_frequency: 'Infinity'", INFINITY},
         DoubleCase{"  sample_frequency: '-inf'", -INFINITY}, DoubleCase{"  sample_frequency: 'NaN'", NAN},
         DoubleCase{"  sample_frequency: .nan", NAN}, DoubleCase{"  sample_frequency: -.inf", -INFINITY},
-        DoubleCase{"  sample_frequency: 123456789012345678901234567890", 1.2345678901234568e29}));
+        DoubleCase{"  sample_frequency: 123456789012345678901234567890", 1.2345678901234568e29}),
+    [](const testing::TestParamInfo<DoubleCase>& info) { return value_case_name(info.param.line); });
 
 struct FlagCase {
     const char* line;
     bool expected;
 };
+
+void PrintTo(const FlagCase& c, std::ostream* os) {
+    *os << testing::PrintToString(std::string(c.line));
+}
 
 class AutoScale : public testing::TestWithParam<FlagCase> {};
 
@@ -158,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FlagCase{"  auto_scale: !!set {}", false}, FlagCase{"  auto_scale: !!omap []", false},
                     FlagCase{"  auto_scale: !!pairs []", false}, FlagCase{"  auto_scale: !!set {a}", true},
                     FlagCase{"  auto_scale: !!omap [a: 1]", true},
-                    FlagCase{"  auto_scale: !!pairs [a: 1]", true}));
+                    FlagCase{"  auto_scale: !!pairs [a: 1]", true}),
+    [](const testing::TestParamInfo<FlagCase>& info) { return value_case_name(info.param.line); });
 
 TEST(Channels, ThirdSectionAndDuplicatesCountOnce) {
     const Settings s = settings_of(with_line("    B:", "    B: {e0: 5, e90: 6, e180: 7, e270: 1}\n"
@@ -189,6 +204,10 @@ struct ExtraKeyCase {
     std::vector<int> channels;
 };
 
+void PrintTo(const ExtraKeyCase& c, std::ostream* os) {
+    *os << testing::PrintToString(std::string(c.sections));
+}
+
 class ExtraKeys : public testing::TestWithParam<ExtraKeyCase> {};
 
 // Further sections and gauge keys of any scalar form are allowed; their channels still count.
@@ -208,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ExtraKeyCase{"    .nan: {e0: 17}\n    .nan: {e0: 18}", {1, 2, 3, 4, 17, 18}},
                     ExtraKeyCase{"    B: {on: 19, ~: 20, 1.5: 21, 2: 22, '2': 23, .nan: 24, .NaN: 25}",
                                  {1, 2, 3, 4, 19, 20, 21, 22, 23, 24, 25}},
-                    ExtraKeyCase{"    ? !!binary QQ==\n    : {e0: 26}", {1, 2, 3, 4, 26}}));
+                    ExtraKeyCase{"    ? !!binary QQ==\n    : {e0: 26}", {1, 2, 3, 4, 26}}),
+    [](const testing::TestParamInfo<ExtraKeyCase>& info) { return case_name(info.param.sections); });
 
 TEST(Channels, LookupByTextNeverFindsAnotherKind) {
     // `on` reads as true and `~` as null, yet neither is the text "true" or "null".
@@ -255,6 +275,10 @@ struct ErrorCase {
     const char* line;
     const char* message;
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << testing::PrintToString(std::string(c.line));
+}
 
 class SettingsErrorMessage : public testing::TestWithParam<ErrorCase> {};
 
@@ -341,7 +365,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{
             "  classes_axial_strain_big:", "  classes_axial_strain_big:\n  unused:",
             "Configuration key \"alignment_classes.classes_axial_strain_big\" must be a sequence of classes, "
-            "not null."}));
+            "not null."}),
+    [](const testing::TestParamInfo<ErrorCase>& info) { return case_name(info.param.line); });
 
 TEST(SettingsErrorMessage, EmptyFileReportsTheFirstMissingKey) {
     EXPECT_EQ(settings_error_of(""), "Missing configuration key \"device\".");

@@ -200,6 +200,15 @@ TEST_F(ConstructionTest, LongClassNameWrapsIntoATallerBoxInsteadOfBeingCut) {
     EXPECT_EQ(v.infoA->height(), v.infoA->heightForWidth(v.infoA->width()));
 }
 
+} // namespace
+
+// Key sequences in test lists as the user types them.
+void PrintTo(const QKeySequence& keys, std::ostream* os) {
+    *os << keys.toString().toStdString();
+}
+
+namespace {
+
 class ClosingTest : public ViewTest, public ::testing::WithParamInterface<QKeySequence> {};
 
 TEST_P(ClosingTest, KeyClosesTheWindowAndReleasesTheAmplifier) {
