@@ -4,10 +4,23 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
+# Other major versions of clang-format lay out some constructs differently, so only 14 can judge.
+formatter=
+for candidate in clang-format-14 clang-format; do
+    if command -v "$candidate" >/dev/null && "$candidate" --version | grep -q ' version 14\.'; then
+        formatter=$candidate
+        break
+    fi
+done
+if [ -z "$formatter" ]; then
+    echo "The format check needs clang-format 14 (Debian 12: apt-get install clang-format-14);" \
+        "found: $(clang-format --version 2>/dev/null || echo "no clang-format")." >&2
+    exit 2
+fi
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 if [ "${1:-}" = --fix ]; then
-    clang-format -i "${sources[@]}"
+    "$formatter" -i "${sources[@]}"
 else
-    clang-format --dry-run --Werror "${sources[@]}"
+    "$formatter" --dry-run --Werror "${sources[@]}"
     echo "Formatting: ${#sources[@]} sources as .clang-format says."
 fi

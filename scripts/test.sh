@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets everything up, checks the sources' formatting, builds and runs the tests twice: as shipped, and
+# Sets everything up, checks the sources' formatting first, builds and runs the tests twice: as shipped, and
 # under AddressSanitizer with UndefinedBehaviorSanitizer and LeakSanitizer (halting on the first error).
 # Then, where clang and its fuzzer runtime can be had, a short fuzzing run of the configuration path
 # in build-fuzz (skipped with a note otherwise). Last the Windows stage (scripts/windows-test.sh).
@@ -7,8 +7,10 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
 
-ALIGNMENT_SETUP_FUZZ=1 "$root/scripts/setup.sh" "$root/build"
+# The formatting first: a badly formatted source fails in seconds, before any build.
+"$root/scripts/install-packages.sh" "format check" clang-format-14
 "$root/scripts/format-check.sh"
+ALIGNMENT_SETUP_FUZZ=1 "$root/scripts/setup.sh" "$root/build"
 (cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)")
 
 "$root/scripts/setup.sh" "$root/build-asan" -DALIGNMENT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

@@ -2,14 +2,24 @@
 // Names of table cases in test lists, made from the text a case is about, so that `ctest -N` lists the
 // same readable names on every build and `ctest -R` can pick a case by what it is.
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
+
+/// The words that stand for characters other than letters, digits and separators in case names.
+inline constexpr std::pair<char, std::string_view> SYMBOL_WORDS[] = {
+    {'-', "minus"}, {'+', "plus"},   {'.', "dot"}, {'\'', "sq"},   {'"', "dq"},  {'~', "tilde"},
+    {'!', "bang"},  {'[', "lb"},     {']', "rb"},  {'{', "lc"},    {'}', "rc"},  {'?', "q"},
+    {'&', "amp"},   {'*', "star"},   {'=', "eq"},  {'/', "slash"}, {'|', "bar"}, {'<', "lt"},
+    {'>', "gt"},    {'$', "dollar"}, {'%', "pct"}, {'#', "hash"},  {'@', "at"}};
 
 /// `text` as a test name: letters, digits and underscores stay, each run of blanks, colons, commas and
 /// line breaks between them becomes one underscore, every other character a short word ("-" minus,
-/// "." dot, "'" sq, '"' dq, ...); digits alone get an "n" before them. Different texts keep different names as far as a table needs; GoogleTest refuses a
-/// table whose names repeat, so a clash shows at once.
+/// "." dot, "'" sq, '"' dq, ...; others their hex code); digits alone get an "n" before them.
+/// GoogleTest refuses a table whose names repeat, so a clash shows at once.
 [[nodiscard]] inline std::string case_name(std::string_view text) {
     std::string name;
     bool separated = false; // a run of separators since the last character kept
@@ -25,37 +35,16 @@
             name += c;
             continue;
         }
-        switch (c) {
-        case '-': name += "minus"; break;
-        case '+': name += "plus"; break;
-        case '.': name += "dot"; break;
-        case '\'': name += "sq"; break;
-        case '"': name += "dq"; break;
-        case '~': name += "tilde"; break;
-        case '!': name += "bang"; break;
-        case '[': name += "lb"; break;
-        case ']': name += "rb"; break;
-        case '{': name += "lc"; break;
-        case '}': name += "rc"; break;
-        case '?': name += "q"; break;
-        case '&': name += "amp"; break;
-        case '*': name += "star"; break;
-        case '=': name += "eq"; break;
-        case '/': name += "slash"; break;
-        case '|': name += "bar"; break;
-        case '<': name += "lt"; break;
-        case '>': name += "gt"; break;
-        case '$': name += "dollar"; break;
-        case '%': name += "pct"; break;
-        case '#': name += "hash"; break;
-        case '@': name += "at"; break;
-        default: {
+        const auto word = std::find_if(std::begin(SYMBOL_WORDS), std::end(SYMBOL_WORDS),
+                                       [c](const auto& entry) { return entry.first == c; });
+        if (word != std::end(SYMBOL_WORDS)) {
+            name += word->second;
+        } else {
             constexpr std::string_view digits = "0123456789abcdef";
             const auto byte = static_cast<unsigned char>(c);
             name += 'x';
             name += digits[byte >> 4];
             name += digits[byte & 0xf];
-        }
         }
     }
     if (name.empty())
