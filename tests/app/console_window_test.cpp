@@ -143,12 +143,16 @@ std::string box_text(HWND box) {
     return narrow(text);
 }
 
-// A copy of the program whose configuration beside it names an amplifier library that isn't there.
+// A copy of the program whose configuration beside it names an amplifier library that isn't there,
+// or can't be read at all.
 class ConsoleOfItsOwn : public testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(folder / "resources");
         fs::copy_file(BUILT_PROGRAM, program);
+        configure_missing_library();
+    }
+    void configure_missing_library() const {
         std::string config = text_of(SIM_CONFIG);
         const std::size_t at = config.find("dll_name:");
         ASSERT_NE(at, std::string::npos);
@@ -161,26 +165,42 @@ protected:
     const fs::path program = folder / BUILT_PROGRAM.filename();
 };
 
+// Both ways start-up fails: the configuration's own end (it ends the process itself) and the program
+// entry's, here for the amplifier library.
 TEST_F(ConsoleOfItsOwn, StartUpFailureShowsItsMessageInABoxUntilDismissed) {
-    Child child(program, dir_.path(), Console::own, ErrorStream::console);
-    HWND box = nullptr;
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while ((box = child.message_box()) == nullptr && !child.ended(0ms) &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(20ms);
-    ASSERT_NE(box, nullptr) << "no message box; exit code " << child.exit_code();
-    wchar_t title[64] = {};
-    GetWindowTextW(box, title, 64);
-    EXPECT_EQ(narrow(title), "Alignment view");
-    EXPECT_EQ(
-        box_text(box).rfind("'absent.dll' was not found in " + narrow((folder / "resources").wstring()), 0),
-        0u)
-        << box_text(box);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_FALSE(child.ended(0ms)) << "the program ended with its box still open";
-    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    ASSERT_TRUE(child.ended(10s));
-    EXPECT_EQ(child.exit_code(), 1u);
+    const struct {
+        const char* name;
+        bool broken_configuration;
+        std::string message_start;
+    } cases[] = {
+        {"missing amplifier library", false,
+         "'absent.dll' was not found in " + narrow((folder / "resources").wstring())},
+        {"broken configuration", true,
+         "Failed to load configuration file:\n" + narrow((folder / "alignment_config.yaml").wstring())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.broken_configuration)
+            std::ofstream(folder / "alignment_config.yaml", std::ios::binary) << "dll_name: [\n";
+        else
+            configure_missing_library();
+        Child child(program, dir_.path(), Console::own, ErrorStream::console);
+        HWND box = nullptr;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while ((box = child.message_box()) == nullptr && !child.ended(0ms) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(20ms);
+        ASSERT_NE(box, nullptr) << "no message box; exit code " << child.exit_code();
+        wchar_t title[64] = {};
+        GetWindowTextW(box, title, 64);
+        EXPECT_EQ(narrow(title), "Alignment view");
+        EXPECT_EQ(box_text(box).rfind(c.message_start, 0), 0u) << box_text(box);
+        std::this_thread::sleep_for(300ms);
+        EXPECT_FALSE(child.ended(0ms)) << "the program ended with its box still open";
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        ASSERT_TRUE(child.ended(10s));
+        EXPECT_EQ(child.exit_code(), 1u);
+    }
 }
 
 // Where the message is read anyway, the program ends at once, without a box.

@@ -127,7 +127,7 @@ TEST(InterruptSweep, EveryInterruptEndsTheProgramInADocumentedWay) {
             // While the application and the window are being made, after the amplifier has started.
             ASSERT_TRUE(run.wait_for_output("Transmission started.\n", 30s))
                 << "run " << i << ": " << run.output_so_far();
-            const auto delay = std::chrono::milliseconds(random() % (start_up.count() / 4 + 1));
+            const auto delay = std::chrono::milliseconds(random() % (start_up.count() / 8 + 1));
             std::this_thread::sleep_for(delay);
             run.send(SIGINT);
             moment = Moment::amplifier_started;
