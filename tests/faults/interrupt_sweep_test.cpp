@@ -77,7 +77,7 @@ TEST(InterruptSweep, EveryInterruptEndsTheProgramInADocumentedWay) {
     SCOPED_TRACE("INTERRUPT_SWEEP_SEED=" + std::to_string(seed)); // in every failure, to repeat the sweep
 #ifdef _WIN32
     std::cout << "interrupts before the amplifier's start are left out here: under Wine the system's "
-                 "default handling of such a Ctrl+C can hang the process\n";
+                 "default handling of such a Ctrl+C can hang the process or end it with status 0\n";
 #endif
     std::mt19937 random(seed);
 
@@ -102,7 +102,7 @@ TEST(InterruptSweep, EveryInterruptEndsTheProgramInADocumentedWay) {
 #ifdef _WIN32
         // No interrupt at an arbitrary early moment: under Wine the system's default handling of a
         // Ctrl+C before the amplifier's start (the program has no part in it yet) can leave the process
-        // hanging instead of ending it.
+        // hanging, or end it with status 0 instead of the interrupt's status.
         const int kind = 1 + static_cast<int>(random() % 4);
 #else
         const int kind = static_cast<int>(random() % 5);
