@@ -16,7 +16,9 @@ inline constexpr std::chrono::milliseconds END_OF_SESSION_WAIT{3000};
 /// Keeps an interrupt from ending the process from now on, without installing the handler yet: on POSIX
 /// SIGINT is held pending (blocked in this thread and the threads it starts) until
 /// install_interrupt_handler; on Windows the handler is installed at once. Called once the amplifier is
-/// transmitting, so that an early interrupt can still stop and release it.
+/// transmitting, so that an early interrupt can still stop and release it. (A thread started earlier,
+/// by an amplifier library that had one, would still meet SIGINT's default action; the simulated
+/// library starts none.)
 void defer_interrupts();
 
 /// Installs the handler that records an interrupt request: for SIGINT, and on Windows also for the
