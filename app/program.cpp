@@ -8,6 +8,7 @@
 #include "plot/plot_defaults.h"
 #include "settings_from_config.h"
 #include "shutdown.h"
+#include "start_up_failure.h"
 #include "vendor_library.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <string>
 
 namespace {
 constexpr int HEARTBEAT_MS = 200;
@@ -37,7 +39,7 @@ int run_program(int argc, char** argv, const std::function<void(BendingView&)>& 
     plot::set_defaults(plot_look);
 
     const BaseDirs dirs = get_base_dirs(argc > 0 ? argv[0] : nullptr);
-    const ConfigValue document = load_config_or_exit(dirs);
+    const ConfigValue document = load_config_or_exit(dirs, report_start_up_failure);
     try {
         const Settings settings = settings_from_config(document);
         const auto library =
@@ -46,17 +48,34 @@ int run_program(int argc, char** argv, const std::function<void(BendingView&)>& 
         const Gsv86Api& api = library->api();
         // The amplifier runs before any GUI object exists.
         const double data_rate_hz = init_device(api, settings.COM_PORT, settings.SAMPLE_FREQUENCY, std::cout);
+        // From here on an interrupt must not end the program with the amplifier transmitting.
+        defer_interrupts();
 
         QApplication app(argc, argv);
         install_interrupt_handler();
+        if (interrupt_requested()) {
+            // Interrupted during start-up: no window; the amplifier is stopped and released, and the
+            // program ends as such an interrupt always ended it.
+            cleanup(api, settings.COM_PORT, std::cout);
+            report_cleanup_finished();
+            return end_as_interrupted();
+        }
         QTimer heartbeat;
         QObject::connect(&heartbeat, &QTimer::timeout, &app, [] {
             if (interrupt_requested())
                 QCoreApplication::quit();
         });
         heartbeat.start(HEARTBEAT_MS);
+        // Once only, whoever asks for it: the end of the event loop, or Windows' end of the session,
+        // where Qt announces the quit itself before the system ends the process.
         QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
-                         [&api, com = settings.COM_PORT] { cleanup(api, com, std::cout); });
+                         [&api, com = settings.COM_PORT, done = false]() mutable {
+                             if (done)
+                                 return;
+                             done = true;
+                             cleanup(api, com, std::cout);
+                             report_cleanup_finished();
+                         });
 
         BendingView view(settings, api);
         view.describe_run({ALIGNMENT_VERSION, utf8_path(config_file_path(dirs).value_or(fs::path())),
@@ -67,7 +86,7 @@ int run_program(int argc, char** argv, const std::function<void(BendingView&)>& 
             on_window_shown(view);
         return app.exec();
     } catch (const std::exception& e) {
-        std::cerr << e.what() << '\n';
+        report_start_up_failure(std::string(e.what()) + '\n');
         return 1;
     }
 }

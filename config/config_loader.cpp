@@ -86,11 +86,15 @@ ConfigValue load_config(const BaseDirs& dirs) {
     }
 }
 
-ConfigValue load_config_or_exit(const BaseDirs& dirs) {
+void write_to_standard_error(const std::string& text) {
+    std::cerr << text << std::flush;
+}
+
+ConfigValue load_config_or_exit(const BaseDirs& dirs, ConfigFailureReport report) {
     try {
         return load_config(dirs);
     } catch (const ConfigLoadError& e) {
-        std::cerr << e.what() << std::flush;
+        report(e.what());
         std::exit(1);
     }
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 /// Name of the configuration file, looked for beside the executable and in the resource directory.
@@ -28,6 +29,12 @@ public:
 /// tried. Throws ConfigLoadError.
 [[nodiscard]] ConfigValue load_config(const BaseDirs& dirs);
 
-/// load_config, but on failure writes the message to standard error and ends the process with
-/// exit status 1.
-ConfigValue load_config_or_exit(const BaseDirs& dirs);
+/// Reports a failure's complete text (ConfigLoadError::what()) to the user.
+using ConfigFailureReport = void (*)(const std::string& text);
+
+/// Writes the text to standard error, as it is.
+void write_to_standard_error(const std::string& text);
+
+/// load_config, but on failure reports the message (by default on standard error) and ends the
+/// process with exit status 1.
+ConfigValue load_config_or_exit(const BaseDirs& dirs, ConfigFailureReport report = write_to_standard_error);

@@ -68,6 +68,64 @@ TEST_F(ProgramProcess, InterruptAfterAGoodStartShutsDownCleanly) {
     EXPECT_EQ(end.out, good_start_lines + "Cleaned up. Done.\nCleaned up. Done.\n");
 }
 
+#ifndef _WIN32
+// The line of /proc/<pid>/status that starts with `key`, without the key; empty when there is none.
+std::string status_field(pid_t pid, const std::string& key) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(key, 0) == 0)
+            return line.substr(key.size());
+    }
+    return {};
+}
+
+// True when SIGINT is in the signal mask `key` ("SigBlk:", "SigCgt:") of the main thread.
+bool sigint_in(pid_t pid, const std::string& key) {
+    const std::string mask = status_field(pid, key);
+    return !mask.empty() && ((std::stoull(mask, nullptr, 16) >> (SIGINT - 1)) & 1) != 0;
+}
+
+// True when the main thread holds SIGINT back (blocked): after the amplifier's start, before the
+// handler is installed.
+bool holds_sigint_back(pid_t pid) {
+    return sigint_in(pid, "SigBlk:");
+}
+
+// An interrupt after "Transmission started." and before the handler exists. The program is stopped
+// (SIGSTOP) at a moment when it holds SIGINT back, interrupted, and let go on: it stops and releases
+// the amplifier, shows no window and ends as killed by SIGINT, as an early interrupt always ended it.
+TEST_F(ProgramProcess, InterruptBeforeTheHandlerButAfterTheAmplifierStartedReleasesIt) {
+    for (int attempt = 1; attempt <= 10; ++attempt) {
+        TempDir dir;
+        ProgramRun run(BUILT_PROGRAM, dir.path());
+        const auto deadline = std::chrono::steady_clock::now() + 15s;
+        while (!run.ended() && !holds_sigint_back(run.pid()) && !sigint_in(run.pid(), "SigCgt:") &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(200us);
+        if (run.ended())
+            break;
+        if (!holds_sigint_back(run.pid()))
+            continue; // missed the moment, or an interrupt there would still end the program at once
+        run.send(SIGSTOP);
+        for (int i = 0; i < 1000 && status_field(run.pid(), "State:").find("stopped") == std::string::npos;
+             ++i)
+            std::this_thread::sleep_for(1ms);
+        const bool in_time = holds_sigint_back(run.pid());
+        if (in_time)
+            run.send(SIGINT);
+        run.send(SIGCONT);
+        if (!in_time)
+            continue; // the handler came first; try again
+        const ProgramEnd end = finish(run);
+        EXPECT_FALSE(end.exited) << "status " << end.exit_status;
+        EXPECT_EQ(end.signal, SIGINT);
+        EXPECT_EQ(end.out, good_start_lines + "Cleaned up. Done.\n");
+        return;
+    }
+    FAIL() << "the program was never caught between the amplifier's start and the handler";
+}
+#endif
+
 // Faults of the amplifier library at start-up, in the refresh tick and at shutdown are in the fault
 // tables (tests/faults/program_fault_test.cpp).
 

@@ -1,6 +1,8 @@
-// SIGINT at random moments of a program run, from process start to shutdown. Before the handler is
-// installed the signal's default action ends the program (killed by SIGINT); from then on every
-// interrupt ends it with status 0 after the normal shutdown. Never a hang, never another end.
+// SIGINT at random moments of a program run, from process start to shutdown. Before the amplifier has
+// started, the signal's default action ends the program (killed by SIGINT). From the amplifier's start
+// until the handler is installed, the program stops and releases the amplifier and then ends as killed
+// by SIGINT. From then on every interrupt ends it with status 0 after the normal shutdown. So a run
+// that printed "Transmission started." always shows the release; never a hang, never another end.
 //
 // The number of runs is INTERRUPT_SWEEP_RUNS (default 30). The moments come from a fixed seed, so a
 // test run sweeps the same moments every time; INTERRUPT_SWEEP_SEED=random draws a new seed, and a
@@ -43,12 +45,14 @@ unsigned sweep_seed() {
 }
 
 // Where a run was when the interrupt came, judged from the outside.
-enum class Moment { before_handler, running, shutting_down, error_box_open };
+enum class Moment { before_handler, amplifier_started, running, shutting_down, error_box_open };
 
 const char* moment_name(Moment m) {
     switch (m) {
     case Moment::before_handler:
         return "before the handler exists or during start-up";
+    case Moment::amplifier_started:
+        return "after the amplifier's start, before the window";
     case Moment::running:
         return "while running";
     case Moment::shutting_down:
@@ -61,6 +65,7 @@ const char* moment_name(Moment m) {
 
 struct Tally {
     int killed_by_sigint = 0;
+    int released_then_killed = 0;
     int clean_shutdown = 0;
 };
 
@@ -71,8 +76,8 @@ TEST(InterruptSweep, EveryInterruptEndsTheProgramInADocumentedWay) {
     std::cout << "interrupt sweep: " << runs << " runs, INTERRUPT_SWEEP_SEED=" << seed << '\n';
     SCOPED_TRACE("INTERRUPT_SWEEP_SEED=" + std::to_string(seed)); // in every failure, to repeat the sweep
 #ifdef _WIN32
-    std::cout << "interrupts before the handler exists are left out here: under Wine the system's default "
-                 "handling of such a Ctrl+C can hang the process\n";
+    std::cout << "interrupts before the amplifier's start are left out here: under Wine the system's "
+                 "default handling of such a Ctrl+C can hang the process or end it with status 0\n";
 #endif
     std::mt19937 random(seed);
 
@@ -95,11 +100,12 @@ TEST(InterruptSweep, EveryInterruptEndsTheProgramInADocumentedWay) {
     for (int i = 0; i < runs; ++i) {
         TempDir dir;
 #ifdef _WIN32
-        // No interrupt before the handler exists: under Wine the system's default handling of such a
-        // Ctrl+C (the program has no part in it yet) can leave the process hanging instead of ending it.
-        const int kind = 1 + static_cast<int>(random() % 3);
+        // No interrupt at an arbitrary early moment: under Wine the system's default handling of a
+        // Ctrl+C before the amplifier's start (the program has no part in it yet) can leave the process
+        // hanging, or end it with status 0 instead of the interrupt's status.
+        const int kind = 1 + static_cast<int>(random() % 4);
 #else
-        const int kind = static_cast<int>(random() % 4);
+        const int kind = static_cast<int>(random() % 5);
 #endif
         std::map<std::string, std::string> env;
         if (kind == 3) {
@@ -117,6 +123,15 @@ TEST(InterruptSweep, EveryInterruptEndsTheProgramInADocumentedWay) {
             run.send(SIGINT);
             moment = Moment::before_handler;
             when = std::to_string(delay.count()) + " ms after start";
+        } else if (kind == 4) {
+            // While the application and the window are being made, after the amplifier has started.
+            ASSERT_TRUE(run.wait_for_output("Transmission started.\n", 30s))
+                << "run " << i << ": " << run.output_so_far();
+            const auto delay = std::chrono::milliseconds(random() % (start_up.count() / 8 + 1));
+            std::this_thread::sleep_for(delay);
+            run.send(SIGINT);
+            moment = Moment::amplifier_started;
+            when = std::to_string(delay.count()) + " ms after \"Transmission started.\"";
         } else {
             ASSERT_TRUE(run.wait_for_interrupt_handler(30s)) << "run " << i << ": " << run.output_so_far();
             const auto delay = std::chrono::milliseconds(random() % 800);
@@ -140,10 +155,19 @@ TEST(InterruptSweep, EveryInterruptEndsTheProgramInADocumentedWay) {
         const bool shut_down =
             end->exited && end->exit_status == 0 && end->out.size() >= 36 &&
             end->out.compare(end->out.size() - 36, 36, "Cleaned up. Done.\nCleaned up. Done.\n") == 0;
-        const bool killed =
-            !end->exited && end->signal == SIGINT && end->out.find("Cleaned up") == std::string::npos;
-        if (moment == Moment::before_handler) {
-            EXPECT_TRUE(shut_down || killed)
+        const bool started = end->out.find("Transmission started.\n") != std::string::npos;
+        const bool killed_by_sigint = !end->exited && end->signal == SIGINT;
+        // Killed before the amplifier's start, or after it had been stopped and released.
+        const bool killed = killed_by_sigint && !started && end->out.find("Cleaned up") == std::string::npos;
+        const bool released_then_killed =
+            killed_by_sigint && end->out == good_start_lines + "Cleaned up. Done.\n";
+        if (started) {
+            EXPECT_NE(end->out.find("Cleaned up. Done.\n"), std::string::npos)
+                << "run " << i << ", interrupt " << when << ": the amplifier started but was never released\n"
+                << end->out << end->err;
+        }
+        if (moment == Moment::before_handler || moment == Moment::amplifier_started) {
+            EXPECT_TRUE(shut_down || killed || released_then_killed)
                 << "run " << i << ", interrupt " << when << ": exited=" << end->exited << " status "
                 << end->exit_status << " signal " << end->signal << "\n"
                 << end->out << end->err;
@@ -156,13 +180,17 @@ TEST(InterruptSweep, EveryInterruptEndsTheProgramInADocumentedWay) {
         if (shut_down) {
             EXPECT_EQ(end->out.rfind(good_start_lines, 0), 0u) << end->out;
             ++tally[moment].clean_shutdown;
+        } else if (released_then_killed) {
+            ++tally[moment].released_then_killed;
         } else if (killed) {
             ++tally[moment].killed_by_sigint;
         }
     }
     for (const auto& [moment, counts] : tally) {
         std::cout << "interrupt " << moment_name(moment) << ": " << counts.clean_shutdown
-                  << " clean shutdowns (status 0), " << counts.killed_by_sigint << " killed by SIGINT\n";
+                  << " clean shutdowns (status 0), " << counts.released_then_killed
+                  << " released and then ended by SIGINT, " << counts.killed_by_sigint
+                  << " killed by SIGINT before the amplifier's start\n";
     }
 }
 } // namespace
