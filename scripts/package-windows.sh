@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Windows program (cross build, scripts/windows-setup.sh) and writes
-# dist/alignment_view-win64.zip: alignment_view.exe with every DLL it needs (Qt, its platform and
-# style plugins, the compiler runtime), resources/ with the default configuration (naming the
-# vendor's MEGSV86x64.dll) and the simulated amplifier library, a ready configuration for the
-# simulated amplifier, and README.txt. No arguments.
+# dist/alignment_view-win64.zip: what `cmake --install` lays out (alignment_view.exe, resources/ with
+# the default configuration naming the vendor's MEGSV86x64.dll and the simulated amplifier library,
+# "simulated amplifier/" with a ready configuration for it, README.txt, licenses/), plus every DLL the
+# program needs (Qt, its platform and style plugins, the compiler runtime). No arguments.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/windows-setup.sh" alignment_view megsv86_sim
@@ -16,17 +16,21 @@ cxx=x86_64-w64-mingw32-g++-posix
 objdump=x86_64-w64-mingw32-objdump
 
 rm -rf "$stage"
-mkdir -p "$stage/resources" "$stage/platforms" "$stage/styles" "$stage/simulated amplifier"
-cp "$build/bin/alignment_view.exe" "$stage/"
+cmake --install "$build" --prefix "$stage" >/dev/null
+mkdir -p "$stage/platforms" "$stage/styles"
 cp "$prefix"/bin/Qt6Core.dll "$prefix"/bin/Qt6Gui.dll "$prefix"/bin/Qt6Widgets.dll "$stage/"
 cp "$prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
     cp "$(realpath "$($cxx -print-file-name=$dll)")" "$stage/"
 done
-cp "$build/bin/resources/alignment_config.yaml" "$build/bin/resources/MEGSV86sim.dll" "$stage/resources/"
-cp "$build/resources/simulated/alignment_config.yaml" "$stage/simulated amplifier/"
-sed 's/$/\r/' "$root/resources/windows/README.txt" >"$stage/README.txt"
+
+# The licence notice names the Qt it was written for; a prefix with another Qt needs a new notice.
+qt_version=$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$prefix/lib/cmake/Qt6/Qt6ConfigVersionImpl.cmake")
+if ! grep -q "^Qt $qt_version (" "$stage/licenses/README.txt"; then
+    echo "licenses/README.txt does not describe the prefix's Qt $qt_version: update resources/windows/licenses/" >&2
+    exit 1
+fi
 
 # Debug symbols stay in the build (the runtime DLLs ship with them from Debian).
 find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +

@@ -9,7 +9,7 @@ build_dir=${1:-"$root/build"}
 shift || true
 
 packages=(
-    build-essential cmake pkg-config
+    build-essential cmake ninja-build pkg-config
     qt6-base-dev libgl-dev libegl-dev
     libyaml-cpp-dev libfmt-dev
     libgtest-dev libgmock-dev libbenchmark-dev

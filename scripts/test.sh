@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Sets everything up, checks the sources' formatting first, builds and runs the tests twice: as shipped, and
-# under AddressSanitizer with UndefinedBehaviorSanitizer and LeakSanitizer (halting on the first error).
+# Sets everything up, checks the sources' formatting first, builds and runs the tests twice: as shipped,
+# and under AddressSanitizer with UndefinedBehaviorSanitizer and LeakSanitizer (halting on the first
+# error); between the two, the program alone built with the Ninja Multi-Config generator and run, built
+# and installed.
 # Then, where clang and its fuzzer runtime can be had, a short fuzzing run of the configuration path
 # in build-fuzz (skipped with a note otherwise). Last the Windows stage (scripts/windows-test.sh).
 set -euo pipefail
@@ -12,6 +14,9 @@ export QT_QPA_PLATFORM=offscreen
 "$root/scripts/format-check.sh"
 ALIGNMENT_SETUP_FUZZ=1 "$root/scripts/setup.sh" "$root/build"
 (cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)")
+
+# The Ninja Multi-Config build of the program alone: the same output folders as above, and the install step.
+"$root/tests/multi_config_check.sh" "$root/build-multi"
 
 "$root/scripts/setup.sh" "$root/build-asan" -DALIGNMENT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1

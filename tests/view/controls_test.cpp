@@ -11,8 +11,6 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 
-#include <unistd.h>
-
 namespace {
 
 // Runs the test in a working directory of its own and restores the old one afterwards.

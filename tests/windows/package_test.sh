@@ -3,7 +3,7 @@
 # Wine's search path, the ready configuration for the simulated amplifier copied beside the program
 # (the one documented step), the program started in a real window on an X display (Xvfb), then Esc.
 # Checks the start-up lines, a clean exit with status 0 and the two "Cleaned up. Done." lines; so no
-# DLL or plugin is missing from the package.
+# DLL or plugin is missing from the package. Before that, the licence texts in licenses/.
 # Usage: package_test.sh <alignment_view-win64.zip>
 set -uo pipefail
 zip_file=$(realpath "$1")
@@ -13,6 +13,24 @@ trap 'WINEPREFIX="$work/prefix" "$(dirname "$wine")/wineserver" -k 2>/dev/null; 
 
 unzip -q "$zip_file" -d "$work/drive"
 app="$work/drive/alignment_view-win64"
+
+# The licence texts of what is shipped, each the real text, and every DLL named in their index.
+while read -r file phrase; do
+    grep -qF "$phrase" "$app/licenses/$file" 2>/dev/null || { echo "licenses/$file lacks \"$phrase\""; exit 1; }
+done <<'LICENCES'
+README.txt apt-get source qt6-base
+LGPL-3.txt GNU LESSER GENERAL PUBLIC LICENSE
+GPL-3.txt GNU GENERAL PUBLIC LICENSE
+Qt.txt Upstream-Name: qtbase-everywhere-src
+GCC-runtime.txt GCC RUNTIME LIBRARY EXCEPTION
+mingw-w64.txt Files: mingw-w64-libraries/winpthreads/*
+yaml-cpp.txt Upstream-Name: yaml-cpp
+fmt.txt Upstream-Name: fmt
+LICENCES
+while IFS= read -r -d '' dll; do
+    grep -qF "$(basename "$dll")" "$app/licenses/README.txt" || { echo "licenses/README.txt does not name $(basename "$dll")"; exit 1; }
+done < <(find "$app" -name '*.dll' -print0)
+grep -q $'\r$' "$app/README.txt" || { echo "README.txt lacks Windows line ends"; exit 1; }
 cp "$app/simulated amplifier/alignment_config.yaml" "$app/"
 
 cat >"$work/session.sh" <<'SESSION'
