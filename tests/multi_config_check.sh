@@ -37,6 +37,13 @@ run_from_fresh_dir() {
         cat "$run/out" "$run/err" >&2
         fail "$folder/alignment_view did not start transmission"
     fi
+    # SIGINT once the program catches it (the window's handler, installed after the amplifier's start):
+    # an earlier one ends the program by the signal after releasing the amplifier.
+    for _ in $(seq 1 300); do
+        (($(printf '%d' "0x$(sed -n 's/^SigCgt:\s*//p' "/proc/$pid/status" 2>/dev/null || echo 0)") & 2)) && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
     kill -INT "$pid"
     local status=0
     for _ in $(seq 1 200); do
