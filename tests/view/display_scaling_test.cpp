@@ -122,20 +122,24 @@ TEST(DisplayScaling, RunsAtTheScaleItIsMeantFor) {
     EXPECT_EQ(dense->devicePixelRatio(), 1.5 * scale_asked());
 }
 
-// Fine stripes, one pixel high and two wide: a backdrop stretched or shifted by a fraction shows.
+// Fine stripes: rows one pixel high, crossed by bars half a pixel wide, which fall on other device
+// pixels at each pixel ratio. A backdrop stretched, shifted by a fraction or kept from another ratio
+// shows.
 class Stripes final : public QWidget {
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         for (int y = 0; y < height(); ++y)
-            painter.fillRect(QRect(0, y, width(), 1), y % 2 == 0 ? QColor(240, 230, 200) : QColor(200, 220, 240));
-        for (int x = 0; x < width(); x += 6)
-            painter.fillRect(QRect(x, 0, 2, height()), QColor(180, 205, 180));
+            painter.fillRect(QRect(0, y, width(), 1),
+                             y % 2 == 0 ? QColor(240, 230, 200) : QColor(200, 220, 240));
+        for (int i = 0; 1.5 * i < width(); ++i)
+            painter.fillRect(QRectF(1.5 * i + 0.5, 0.0, 0.5, height()), QColor(90, 120, 200));
     }
 };
 
 struct TextBoxWindow {
-    Stripes window;
+    QWidget window;
+    Stripes* under = nullptr; // of its own size, whatever the window's: no resize drops the backdrop
     QLabel* box = nullptr;
 };
 
@@ -143,7 +147,10 @@ struct TextBoxWindow {
 // QLabel, which Qt paints over its parent's pixels anew every time.
 std::unique_ptr<TextBoxWindow> text_box_window(bool kept_backdrop, QPoint at) {
     auto made = std::make_unique<TextBoxWindow>();
-    made->box = kept_backdrop ? new InfoLabel(&made->window) : new QLabel(&made->window);
+    made->under = new Stripes;
+    made->under->setParent(&made->window);
+    made->under->setGeometry(0, 0, 280, 150);
+    made->box = kept_backdrop ? new InfoLabel(made->under) : new QLabel(made->under);
     made->box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     made->box->setWordWrap(true);
     made->box->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
@@ -152,29 +159,47 @@ std::unique_ptr<TextBoxWindow> text_box_window(bool kept_backdrop, QPoint at) {
     return made;
 }
 
+// Puts the window on `screen` at the size it had, which the headless platform keeps in device pixels
+// across screens (Windows keeps it as it looks).
+void move_to(QWidget& window, QScreen* screen) {
+    const QSize size = window.size();
+    window.setScreen(screen);
+    window.move(screen->geometry().topLeft() + QPoint(20, 20));
+    settle();
+    window.resize(size);
+    settle();
+}
+
 TEST(DisplayScaling, TextBoxShowsWhatLiesBeneathItUnstretched) {
-    // Positions on whole device pixels at 100 % and 150 %: elsewhere Qt itself rounds what lies beneath
-    // differently for a widget than for its parent.
-    for (const QPoint at : {QPoint(10, 12), QPoint(24, 6)}) {
+    // Positions on whole device pixels on both screens at 100 % and 150 % (ratios 1, 1.5, 2.25):
+    // elsewhere Qt itself rounds what lies beneath differently for a widget than for its parent.
+    for (const QPoint at : {QPoint(12, 8), QPoint(24, 4)}) {
         SCOPED_TRACE("text box at " + std::to_string(at.x()) + ", " + std::to_string(at.y()));
         auto kept = text_box_window(true, at);
         auto anew = text_box_window(false, at);
-        // Shown empty, then two refreshes that rewrite only the text.
-        for (const QString& text :
-             {QString(), QStringLiteral("class = Class 3\naxial strain = 2000\nbending mom = 14.1421\n"
-                                        "phi = 45.0\u00B0\n%bending = 0.71%"),
-              QStringLiteral("class = out of class\naxial strain = -1.23457e+06\nbending mom = 1\n"
-                             "phi = -135.0\u00B0\n%bending = 100.00%")}) {
-            SCOPED_TRACE(text.left(20).toStdString());
-            kept->box->setText(text);
-            anew->box->setText(text);
-            show_on_usual_screen(kept->window);
-            show_on_usual_screen(anew->window);
-            const QImage shown = on_screen(kept->window);
-            ASSERT_FALSE(shown.isNull());
-            const QImage expected = on_screen(anew->window);
-            EXPECT_EQ(shown, expected) << difference(shown, expected);
-            EXPECT_EQ(shown, repainted(kept->window)) << difference(shown, repainted(kept->window));
+        show_on_usual_screen(kept->window);
+        show_on_usual_screen(anew->window);
+        // Shown empty, then refreshes that rewrite only the text; then all of it again on the denser
+        // screen, where a backdrop kept from the first would be stretched.
+        for (const QString& screen : {QStringLiteral("usual"), QStringLiteral("dense")}) {
+            move_to(kept->window, screen_named(screen));
+            move_to(anew->window, screen_named(screen));
+            ASSERT_EQ(kept->window.devicePixelRatioF(), screen_named(screen)->devicePixelRatio());
+            for (const QString& text :
+                 {QString(),
+                  QStringLiteral("class = Class 3\naxial strain = 2000\nbending mom = 14.1421\n"
+                                 "phi = 45.0\u00B0\n%bending = 0.71%"),
+                  QStringLiteral("class = out of class\naxial strain = -1.23457e+06\nbending mom = 1\n"
+                                 "phi = -135.0\u00B0\n%bending = 100.00%")}) {
+                SCOPED_TRACE("on the " + screen.toStdString() + " screen: " + text.left(20).toStdString());
+                kept->box->setText(text);
+                anew->box->setText(text);
+                const QImage shown = on_screen(kept->window);
+                ASSERT_FALSE(shown.isNull());
+                const QImage expected = on_screen(anew->window);
+                EXPECT_EQ(shown, expected) << difference(shown, expected);
+                EXPECT_EQ(shown, repainted(kept->window)) << difference(shown, repainted(kept->window));
+            }
         }
     }
 }
@@ -209,8 +234,9 @@ TEST(DisplayScaling, CircleFromItsKeptPictureIsTheCircleDrawnAnew) {
     auto anew = circle_window(false);
     // Corners and sizes at whole, half and finer parts of a pixel (multiples of 1/32, which stay exact
     // at 150 %); the same circle again at the end comes from the kept picture as it is.
-    const QRectF circles[] = {{20, 20, 100, 100},         {21, 20, 99, 99},     {20.5, 21.25, 100.375, 100.375},
-                              {33.75, 40.5, 61.5, 61.5}, {7, 9, 150.25, 150.25}, {21, 20, 99, 99}};
+    const QRectF circles[] = {
+        {20, 20, 100, 100},        {21, 20, 99, 99},       {20.5, 21.25, 100.375, 100.375},
+        {33.75, 40.5, 61.5, 61.5}, {7, 9, 150.25, 150.25}, {21, 20, 99, 99}};
     for (const QRectF& rect : circles) {
         SCOPED_TRACE("circle at " + std::to_string(rect.x()) + ", " + std::to_string(rect.y()) + ", " +
                      std::to_string(rect.width()) + " across");
@@ -243,8 +269,8 @@ const Frame B_NAN{2010, 2000, 1990, 2000, 14, std::numeric_limits<double>::quiet
 const QRgb GREEN = qRgb(0, 160, 0);
 
 // Text, circle and point of one plane where they belong in `shot`, in device pixels.
-void expect_in_place(BendingViewProbe& v, QLabel* box, plot::PlotArea* plot, const QGraphicsEllipseItem* circle,
-                     std::pair<double, double> vec, const QImage& shot) {
+void expect_in_place(BendingViewProbe& v, QLabel* box, plot::PlotArea* plot,
+                     const QGraphicsEllipseItem* circle, std::pair<double, double> vec, const QImage& shot) {
     const qreal ratio = v.view.devicePixelRatioF();
 
     // The text: starts at the box's corner and is as wide as its longest line, not stretched or cut.
@@ -259,7 +285,8 @@ void expect_in_place(BendingViewProbe& v, QLabel* box, plot::PlotArea* plot, con
         << "the text box's longest line is " << longest << " px wide";
 
     // The point: centred where its vector maps to, its nine pixels wide.
-    const QPointF plot_at = QPointF(plot->mapTo(&v.view, QPoint())) + plot->map_to_widget({vec.first, vec.second});
+    const QPointF plot_at =
+        QPointF(plot->mapTo(&v.view, QPoint())) + plot->map_to_widget({vec.first, vec.second});
     const QRect plot_px = device_rect(*plot, ratio);
     const QRect point = pixels_where(shot, plot_px, [](int, int, QRgb p) { return p == GREEN; });
     ASSERT_FALSE(point.isEmpty()) << "no point drawn";
@@ -269,13 +296,15 @@ void expect_in_place(BendingViewProbe& v, QLabel* box, plot::PlotArea* plot, con
     EXPECT_NEAR(point.height(), 9 * ratio, 2.0);
 
     // The circle: round, of its radius, about the plot's origin. The axes through the origin are left out.
-    const QPointF origin = (QPointF(plot->mapTo(&v.view, QPoint())) + plot->map_to_widget({0.0, 0.0})) * ratio;
+    const QPointF origin =
+        (QPointF(plot->mapTo(&v.view, QPoint())) + plot->map_to_widget({0.0, 0.0})) * ratio;
     const QRect data_px = QRectF(QPointF(plot->mapTo(&v.view, plot->data_rect().topLeft())) * ratio,
                                  QSizeF(plot->data_rect().size()) * ratio)
                               .toAlignedRect()
                               .adjusted(2, 2, -2, -2);
     const QRect ring = pixels_where(shot, data_px, [&](int x, int y, QRgb p) {
-        return qGray(p) < 100 && std::fabs(x + 0.5 - origin.x()) > 4.0 && std::fabs(y + 0.5 - origin.y()) > 4.0;
+        return qGray(p) < 100 && std::fabs(x + 0.5 - origin.x()) > 4.0 &&
+               std::fabs(y + 0.5 - origin.y()) > 4.0;
     });
     const qreal radius = circle->rect().width() / 2.0 * plot->plot_to_scene().m11() * ratio;
     EXPECT_LE(std::abs(ring.width() - ring.height()), 1) << ring.width() << "x" << ring.height();
@@ -293,8 +322,11 @@ struct Step {
 // draws. The last one leaves both planes green at a fixed range of 250 for expect_in_place.
 void run_ticks(BendingViewProbe& v) {
     const Step steps[] = {
-        {"range grows, class 10", A_CLASS_10}, {"nothing new", {}}, {"range shrinks, colours change", BOTH_SMALL},
-        {"a NaN gauge", B_NAN},                {"small again", BOTH_SMALL},
+        {"range grows, class 10", A_CLASS_10},
+        {"nothing new", {}},
+        {"range shrinks, colours change", BOTH_SMALL},
+        {"a NaN gauge", B_NAN},
+        {"small again", BOTH_SMALL},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -334,12 +366,7 @@ TEST_F(DisplayScalingWindow, KeptPicturesFollowTheWindowToAScreenOfAnotherRatio)
     run_ticks(v);
     for (QScreen* screen : {dense, usual}) {
         SCOPED_TRACE("on the screen " + screen->name().toStdString());
-        v.view.setScreen(screen);
-        v.view.move(screen->geometry().topLeft() + QPoint(20, 20));
-        settle();
-        // The headless platform keeps the window's size in device pixels; Windows keeps it as it looks.
-        v.view.resize(960, 520);
-        settle();
+        move_to(v.view, screen);
         ASSERT_EQ(v.view.devicePixelRatioF(), screen->devicePixelRatio());
         // The first paint there, then a refresh through the kept pictures.
         QImage shot = on_screen(v.view);

@@ -19,8 +19,7 @@ int main(int argc, char** argv) {
     const QString previous_dir = QDir::currentPath();
     QTemporaryDir dir;
     QFile screens(dir.filePath(QStringLiteral("screens.json")));
-    if (!dir.isValid() || !screens.open(QIODevice::WriteOnly) ||
-        screens.write(R"({"screens": [
+    if (!dir.isValid() || !screens.open(QIODevice::WriteOnly) || screens.write(R"({"screens": [
   {"name": "usual", "x": 0, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96},
   {"name": "dense", "x": 1600, "y": 0, "width": 2400, "height": 1500, "logicalDpi": 144}
 ]})") < 0) {
