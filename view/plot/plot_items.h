@@ -75,7 +75,7 @@ public:
 
 private:
     struct CacheKey {
-        QSizeF size;      // on screen, px, rounded to 1/64
+        QSizeF size;      // on the device, px, rounded to 1/64
         QPointF fraction; // sub-pixel offset of the top-left corner, rounded to 1/64
         QPen pen;
         QBrush brush;
