@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGuiApplication>
@@ -269,27 +271,33 @@ const Frame B_NAN{2010, 2000, 1990, 2000, 14, std::numeric_limits<double>::quiet
 const QRgb GREEN = qRgb(0, 160, 0);
 
 // Text, circle and point of one plane where they belong in `shot`, in device pixels.
-void expect_in_place(BendingViewProbe& v, QLabel* box, plot::PlotArea* plot,
-                     const QGraphicsEllipseItem* circle, std::pair<double, double> vec, const QImage& shot) {
+// Returns the width of the text's ink, device pixels.
+int expect_in_place(BendingViewProbe& v, QLabel* box, plot::PlotArea* plot,
+                    const QGraphicsEllipseItem* circle, std::pair<double, double> vec, const QImage& shot) {
     const qreal ratio = v.view.devicePixelRatioF();
 
-    // The text: starts at the box's corner and is as wide as its longest line, not stretched or cut.
+    // The text: starts at the box's corner and is as wide as the ink of its longest line, not stretched
+    // or cut.
     const QRect box_px = device_rect(*box, ratio);
     const QRect text_ink = pixels_where(shot, box_px, [](int, int, QRgb p) { return qGray(p) < 100; });
-    qreal longest = 0.0;
+    QRectF ink_meant;
     for (const QString& line : box->text().split(u'\n'))
-        longest = std::max(longest, QFontMetricsF(box->font()).horizontalAdvance(line));
+        ink_meant |= QFontMetricsF(box->font()).tightBoundingRect(line);
     EXPECT_NEAR(text_ink.left(), box_px.left(), 2.0 * ratio + 1.0);
     EXPECT_NEAR(text_ink.top(), box_px.top(), 4.0 * ratio + 1.0);
-    EXPECT_NEAR(text_ink.width(), longest * ratio, 2.0 * ratio + 1.0)
-        << "the text box's longest line is " << longest << " px wide";
+    // A platform without fonts (the headless one under Wine) draws stand-ins that the font's measures
+    // don't describe; the text's width is then checked against the other screen's only.
+    if (!QFontInfo(box->font()).family().isEmpty()) {
+        EXPECT_NEAR(text_ink.width(), ink_meant.width() * ratio, 2.0 * ratio + 1.0)
+            << "the ink of the text box's lines is " << ink_meant.width() << " px wide";
+    }
 
     // The point: centred where its vector maps to, its nine pixels wide.
     const QPointF plot_at =
         QPointF(plot->mapTo(&v.view, QPoint())) + plot->map_to_widget({vec.first, vec.second});
     const QRect plot_px = device_rect(*plot, ratio);
     const QRect point = pixels_where(shot, plot_px, [](int, int, QRgb p) { return p == GREEN; });
-    ASSERT_FALSE(point.isEmpty()) << "no point drawn";
+    EXPECT_FALSE(point.isEmpty()) << "no point drawn";
     EXPECT_NEAR(QRectF(point).center().x() + 0.5, plot_at.x() * ratio, 1.5);
     EXPECT_NEAR(QRectF(point).center().y() + 0.5, plot_at.y() * ratio, 1.5);
     EXPECT_NEAR(point.width(), 9 * ratio, 2.0);
@@ -311,6 +319,7 @@ void expect_in_place(BendingViewProbe& v, QLabel* box, plot::PlotArea* plot,
     EXPECT_NEAR(ring.width(), 2.0 * radius + 2.0, 3.0);
     EXPECT_NEAR(QRectF(ring).center().x() + 0.5, origin.x(), 1.5);
     EXPECT_NEAR(QRectF(ring).center().y() + 0.5, origin.y(), 1.5);
+    return text_ink.width();
 }
 
 struct Step {
@@ -352,8 +361,8 @@ TEST_F(DisplayScalingWindow, RefreshesDrawWhatAFullRepaintDrawsWithEverythingInP
     show_on_usual_screen(v.view);
     run_ticks(v);
     const QImage shot = on_screen(v.view);
-    expect_in_place(v, v.infoA, v.axA, v.circleA, v._last_vecA, shot);
-    expect_in_place(v, v.infoB, v.axB, v.circleB, v._last_vecB, shot);
+    (void)expect_in_place(v, v.infoA, v.axA, v.circleA, v._last_vecA, shot);
+    (void)expect_in_place(v, v.infoB, v.axB, v.circleB, v._last_vecB, shot);
 }
 
 TEST_F(DisplayScalingWindow, KeptPicturesFollowTheWindowToAScreenOfAnotherRatio) {
@@ -364,6 +373,7 @@ TEST_F(DisplayScalingWindow, KeptPicturesFollowTheWindowToAScreenOfAnotherRatio)
     v.view.resize(960, 520);
     show_on_usual_screen(v.view);
     run_ticks(v);
+    std::vector<double> text_widths; // in the usual screen's pixels
     for (QScreen* screen : {dense, usual}) {
         SCOPED_TRACE("on the screen " + screen->name().toStdString());
         move_to(v.view, screen);
@@ -375,9 +385,12 @@ TEST_F(DisplayScalingWindow, KeptPicturesFollowTheWindowToAScreenOfAnotherRatio)
         v.update_view();
         shot = on_screen(v.view);
         EXPECT_EQ(shot, repainted(v.view)) << "a tick there: " << difference(shot, repainted(v.view));
-        expect_in_place(v, v.infoA, v.axA, v.circleA, v._last_vecA, shot);
-        expect_in_place(v, v.infoB, v.axB, v.circleB, v._last_vecB, shot);
+        const int text_width = expect_in_place(v, v.infoA, v.axA, v.circleA, v._last_vecA, shot);
+        (void)expect_in_place(v, v.infoB, v.axB, v.circleB, v._last_vecB, shot);
+        text_widths.push_back(text_width * (usual->devicePixelRatio() / screen->devicePixelRatio()));
     }
+    // The text as wide on either screen, at the screen's scale.
+    EXPECT_NEAR(text_widths[0], text_widths[1], 2.0);
 }
 
 } // namespace
