@@ -39,8 +39,9 @@ bool InfoLabel::eventFilter(QObject* watched, QEvent* event) {
 
 void InfoLabel::paintEvent(QPaintEvent* event) {
     QWidget* under = parentWidget();
-    if (under != nullptr && backdrop_.isNull()) {
-        const qreal ratio = devicePixelRatioF();
+    const qreal ratio = devicePixelRatioF();
+    // Taken again on a screen of another pixel ratio too, whatever brought the window there.
+    if (under != nullptr && (backdrop_.isNull() || backdrop_.devicePixelRatio() != ratio)) {
         backdrop_ = QPixmap(size() * ratio);
         backdrop_.setDevicePixelRatio(ratio);
         // The window background and the parent's own painting, without its children (this label).
@@ -48,8 +49,16 @@ void InfoLabel::paintEvent(QPaintEvent* event) {
     }
     {
         QPainter painter(this);
-        if (!backdrop_.isNull())
-            painter.drawPixmap(event->rect(), backdrop_, QRectF(event->rect()));
+        if (!backdrop_.isNull()) {
+            // A source rectangle counts the picture's own (device) pixels, not the label's. At ratio 1
+            // they are the same and the repainted part alone is copied. At another ratio the part's
+            // edges may fall inside device pixels: the whole picture is drawn in place, and the
+            // painter's clip, the repainted region, keeps it to that part.
+            if (ratio == 1.0)
+                painter.drawPixmap(event->rect(), backdrop_, QRectF(event->rect()));
+            else
+                painter.drawPixmap(QPointF(), backdrop_);
+        }
         if (draws_like_qlabel()) {
             // QLabel's own painting would lay the text out and shape it anew on every refresh.
             painter.setPen(QPen(palette().brush(foregroundRole()), 1.0));

@@ -319,8 +319,9 @@ void PlotArea::paintEvent(QPaintEvent* event) {
 
     painter.setFont(font());
     painter.setPen(QPen(fg, 1.0));
-    // The frame just outside the data area, as four one-pixel strips: the same pixels as an outlined
-    // rectangle, which the raster engine would stroke as a polygon at many times the cost.
+    // The frame just outside the data area, as four one-pixel strips: at 100 % the same pixels as an
+    // outlined rectangle, which the raster engine would stroke as a polygon at many times the cost (at
+    // other scales they are the strips' whole device pixels, an outline would be blended at its edges).
     const QRect frame = area.adjusted(-1, -1, 1, 1);
     // Strips outside the repainted region are skipped: the raster engine would clip them away only
     // row by row.

@@ -68,7 +68,8 @@ void PlotCanvas::draw_grid(QPainter& painter, const QRectF& rect) {
     const QRectF area = sceneRect();
     QColor color = defaults().foreground;
     color.setAlphaF(static_cast<float>(std::min(frame_.grid_opacity, 1.0)));
-    // One sharp pixel per grid line, filled rather than stroked (see pixel_lines.h). Nothing lies under
+    // One unblended (logical) pixel per grid line, filled rather than stroked (see pixel_lines.h): one
+    // device pixel at 100 %, one or two at 150 %, as any one-pixel rectangle. Nothing lies under
     // the vertical lines but the opaque background, so they are filled with the colour that blending
     // would give there: blending a column pixel by pixel costs many times an opaque fill.
     const QColor vertical = grid_over_background(color);

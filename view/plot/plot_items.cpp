@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace plot {
 namespace {
@@ -27,6 +28,26 @@ bool is_finite(const QRectF& r) {
 // Screen pixels per item unit; items of the plot are only ever scaled uniformly or per axis.
 qreal pixels_per_unit(const QTransform& t) {
     return std::sqrt(std::fabs(t.determinant()));
+}
+
+// Sets the painter's transform so that its coordinates are the device's own pixels, give or take a
+// shift by whole pixels, and returns the way there from the world coordinates it had. The world
+// transform doesn't hold all of it: the widget's offset in the window and, on a scaled display, the
+// scale come after it. Unscaled (100 %), only the offset remains, whole pixels that change nothing
+// below a pixel: the painter is then left painting at that offset and world coordinates are returned
+// as they are, free of the rounding that adding it would bring. Nothing where it can't be undone.
+std::optional<QTransform> paint_in_device_pixels(QPainter& painter) {
+    painter.resetTransform();
+    const QTransform rest = painter.deviceTransform();
+    if (rest.type() <= QTransform::TxTranslate && rest.dx() == std::floor(rest.dx()) &&
+        rest.dy() == std::floor(rest.dy()))
+        return QTransform();
+    bool invertible = false;
+    const QTransform back = rest.inverted(&invertible);
+    if (!invertible)
+        return std::nullopt;
+    painter.setWorldTransform(back);
+    return rest;
 }
 
 qreal pen_margin_px(const QPen& pen) {
@@ -68,11 +89,17 @@ void InfiniteLine::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
     const QLineF line = visible_line();
     if (line.isNull())
         return;
-    // Drawn in device pixels at a pixel centre, so a 1 px line stays one sharp pixel wide; a 1 px line
-    // is filled rather than stroked (see pixel_lines.h).
-    const QLineF device = painter->worldTransform().map(line);
+    // Drawn in device pixels at a pixel centre, so a 1 px line stays one sharp device pixel wide at any
+    // display scale, as its cosmetic pen says; a 1 px line is filled rather than stroked (see
+    // pixel_lines.h).
+    const QTransform to_world = painter->worldTransform();
     painter->save();
-    painter->resetTransform();
+    const std::optional<QTransform> to_device = paint_in_device_pixels(*painter);
+    if (!to_device) {
+        painter->restore();
+        return;
+    }
+    const QLineF device = to_device->map(to_world.map(line));
     painter->setRenderHint(QPainter::Antialiasing, false);
     const bool thin = (pen_.widthF() == 1.0 || pen_.widthF() == 0.0) && pen_.style() == Qt::SolidLine &&
                       pen_.brush().style() == Qt::SolidPattern;
@@ -183,11 +210,17 @@ QPainterPath EllipseItem::shape() const {
 void EllipseItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
     if (!is_finite(rect()))
         return;
-    const QTransform to_device = painter->worldTransform();
-    const QRectF device = to_device.mapRect(rect().normalized());
+    // The kept picture counts the device's own pixels, which at a display scale other than 100 % are
+    // not the painter's: its corner must lie on a whole device pixel to be copied exactly, and the
+    // circle's part below a pixel is that of its place on the device.
+    const QTransform to_world = painter->worldTransform();
+    painter->save();
+    const std::optional<QTransform> to_device = paint_in_device_pixels(*painter);
+    const QRectF device = to_device ? to_device->mapRect(to_world.mapRect(rect().normalized())) : QRectF();
     constexpr qreal LARGEST_CACHED_PX = 4096;
-    if (to_device.isRotating() || !pen().isCosmetic() || device.width() > LARGEST_CACHED_PX ||
+    if (!to_device || to_world.isRotating() || !pen().isCosmetic() || device.width() > LARGEST_CACHED_PX ||
         device.height() > LARGEST_CACHED_PX) {
+        painter->restore();
         QGraphicsEllipseItem::paint(painter, option, widget);
         return;
     }
@@ -202,10 +235,11 @@ void EllipseItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* optio
                        ratio};
     const int margin = static_cast<int>(std::ceil(pen_margin_px(pen())));
     if (cache_.isNull() || !(key == cache_key_)) {
+        // One picture pixel per device pixel. A cosmetic pen's width counts device pixels on any device,
+        // so the outline is as wide here as drawn straight onto the window.
         const QSize size(static_cast<int>(std::ceil(key.size.width() + key.fraction.x())) + 2 * margin + 1,
                          static_cast<int>(std::ceil(key.size.height() + key.fraction.y())) + 2 * margin + 1);
-        cache_ = QPixmap(size * ratio);
-        cache_.setDevicePixelRatio(ratio);
+        cache_ = QPixmap(size);
         cache_.fill(Qt::transparent);
         QPainter p(&cache_);
         p.setRenderHint(QPainter::Antialiasing, key.antialiased);
@@ -214,18 +248,12 @@ void EllipseItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* optio
         p.drawEllipse(QRectF(QPointF(margin, margin) + key.fraction, key.size));
         p.end();
         constexpr int BAND_ROWS = 32;
-        cache_parts_ = ratio == 1.0 ? painted_parts(cache_.toImage(), BAND_ROWS) : std::vector<QRect>{};
+        cache_parts_ = painted_parts(cache_.toImage(), BAND_ROWS);
         cache_key_ = key;
     }
-    painter->save();
-    painter->resetTransform();
     const QPointF at = corner - QPointF(margin, margin);
-    if (cache_parts_.empty()) {
-        painter->drawPixmap(at, cache_);
-    } else {
-        for (const QRect& part : cache_parts_)
-            painter->drawPixmap(at + part.topLeft(), cache_, part);
-    }
+    for (const QRect& part : cache_parts_)
+        painter->drawPixmap(at + part.topLeft(), cache_, part);
     painter->restore();
 }
 

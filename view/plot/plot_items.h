@@ -75,17 +75,17 @@ public:
 
 private:
     struct CacheKey {
-        QSizeF size;      // on screen, px, rounded to 1/64
+        QSizeF size;      // on the device, px, rounded to 1/64
         QPointF fraction; // sub-pixel offset of the top-left corner, rounded to 1/64
         QPen pen;
         QBrush brush;
         bool antialiased = false;
-        qreal pixel_ratio = 1.0;
+        qreal pixel_ratio = 1.0; // of the device it was drawn for
         friend bool operator==(const CacheKey&, const CacheKey&) = default;
     };
     CacheKey cache_key_;
-    QPixmap cache_;
-    std::vector<QRect> cache_parts_; // the parts of cache_ with pixels, in its device pixels
+    QPixmap cache_;                  // in device pixels, whatever the display's scale
+    std::vector<QRect> cache_parts_; // the parts of cache_ with pixels
 };
 
 } // namespace plot
