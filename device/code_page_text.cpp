@@ -16,7 +16,8 @@ std::optional<std::string> utf8_from_code_page(std::string_view bytes, unsigned 
     std::wstring wide(static_cast<std::size_t>(wide_count), L'\0');
     if (MultiByteToWideChar(code_page, 0, bytes.data(), byte_count, wide.data(), wide_count) != wide_count)
         return std::nullopt;
-    const int utf8_count = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_count, nullptr, 0, nullptr, nullptr);
+    const int utf8_count =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_count, nullptr, 0, nullptr, nullptr);
     if (utf8_count <= 0)
         return std::nullopt;
     std::string text(static_cast<std::size_t>(utf8_count), '\0');

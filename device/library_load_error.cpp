@@ -29,8 +29,9 @@ std::optional<std::uint16_t> pe_machine(const std::filesystem::path& path) {
     if (!file.read(reinterpret_cast<char*>(dos.data()), dos.size()) || dos[0] != 'M' || dos[1] != 'Z')
         return std::nullopt;
     std::array<unsigned char, 6> pe{};
-    if (!file.seekg(little_endian(&dos[0x3c], 4)) || !file.read(reinterpret_cast<char*>(pe.data()), pe.size()) ||
-        pe[0] != 'P' || pe[1] != 'E' || pe[2] != 0 || pe[3] != 0)
+    if (!file.seekg(little_endian(&dos[0x3c], 4)) ||
+        !file.read(reinterpret_cast<char*>(pe.data()), pe.size()) || pe[0] != 'P' || pe[1] != 'E' ||
+        pe[2] != 0 || pe[3] != 0)
         return std::nullopt;
     return static_cast<std::uint16_t>(little_endian(&pe[4], 2));
 }

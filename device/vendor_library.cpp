@@ -42,15 +42,16 @@ std::string printable(const std::string& name) {
 // package has).
 std::string not_found_hint(const std::filesystem::path& resource_dir, const std::string& dll_name,
                            const std::filesystem::path& main_file) {
-    std::string hint = fmt::format("Copy the amplifier library {} (and any DLLs that come with it) into {}.",
-                                   dll_name, display(resource_dir / ""));
-    const std::filesystem::path simulated("simulated amplifier");
+    std::string hint =
+        fmt::format("Copy the amplifier library {} (and any DLLs that come with it) into the folder {}",
+                    dll_name, display(resource_dir));
+    const std::filesystem::path simulated =
+        std::filesystem::path("simulated amplifier") / "alignment_config.yaml";
     std::error_code ec;
-    if (std::filesystem::is_regular_file(resource_dir.parent_path() / simulated / "alignment_config.yaml",
-                                         ec))
-        hint += fmt::format(" To try the program without the amplifier, copy \"{}\" beside {}.",
-                            display(simulated / "alignment_config.yaml"), display(main_file.filename()));
-    return hint;
+    if (std::filesystem::is_regular_file(resource_dir.parent_path() / simulated, ec))
+        hint += fmt::format(", or, to try the program without the amplifier, copy \"{}\" beside {}",
+                            display(simulated), display(main_file.filename()));
+    return hint + '.';
 }
 #else
 QString to_qstring(const std::filesystem::path& p) {

@@ -46,8 +46,8 @@ std::string library_not_found(const std::string& dll_name, const fs::path& resou
     std::string text =
         "'" + dll_name + "' was not found in " + utf8(resources / BUILT_PROGRAM.filename()) + "\n";
 #ifdef _WIN32
-    text += "Copy the amplifier library " + dll_name + " (and any DLLs that come with it) into " +
-            utf8(resources / "") + ".\n";
+    text += "Copy the amplifier library " + dll_name + " (and any DLLs that come with it) into the folder " +
+            utf8(resources) + ".\n";
 #endif
     return text;
 }

@@ -36,9 +36,9 @@ TEST(LibraryNotFoundOnWindows, NextLineSaysWhereToCopyItAndHowToStartWithoutIt) 
     };
     const Case cases[] = {
         {"package with the simulated amplifier's configuration", true,
-         " To try the program without the amplifier, copy \"simulated amplifier\\alignment_config.yaml\" "
-         "beside alignment_view.exe."},
-        {"no such configuration", false, ""},
+         ", or, to try the program without the amplifier, copy "
+         "\"simulated amplifier\\alignment_config.yaml\" beside alignment_view.exe."},
+        {"no such configuration", false, "."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -52,10 +52,12 @@ TEST(LibraryNotFoundOnWindows, NextLineSaysWhereToCopyItAndHowToStartWithoutIt) 
             (void)VendorLibrary::load(resources, "MEGSV86x64.dll", resources / "alignment_view.exe");
             ADD_FAILURE() << "loaded";
         } catch (const VendorLibraryError& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "'MEGSV86x64.dll' was not found in " + utf8(resources / "alignment_view.exe") +
-                          "\nCopy the amplifier library MEGSV86x64.dll (and any DLLs that come with it) into " +
-                          utf8(resources) + "\\." + c.advice_after_folder);
+            EXPECT_EQ(
+                std::string(e.what()),
+                "'MEGSV86x64.dll' was not found in " + utf8(resources / "alignment_view.exe") +
+                    "\nCopy the amplifier library MEGSV86x64.dll (and any DLLs that come with it) into the "
+                    "folder " +
+                    utf8(resources) + c.advice_after_folder);
         }
     }
 }
@@ -65,11 +67,13 @@ TEST(LibraryNotFoundOnWindows, NextLineSaysWhereToCopyItAndHowToStartWithoutIt) 
 TEST(LibraryLoadErrorOnWindows, OtherCodesKeepTheSystemsTextWithInsertsFilled) {
     const fs::path library = fs::path("C:\\lab\\resources") / "vendor.dll";
     const std::regex insert("%[0-9]");
-    for (const DWORD code : std::initializer_list<DWORD>{ERROR_ACCESS_DENIED, ERROR_INVALID_EXE_SIGNATURE, ERROR_EXE_MARKED_INVALID,
-                             ERROR_INVALID_ORDINAL, ERROR_FILE_NOT_FOUND, DWORD{0x2000FFFF}}) {
+    for (const DWORD code : std::initializer_list<DWORD>{ERROR_ACCESS_DENIED, ERROR_INVALID_EXE_SIGNATURE,
+                                                         ERROR_EXE_MARKED_INVALID, ERROR_INVALID_ORDINAL,
+                                                         ERROR_FILE_NOT_FOUND, DWORD{0x2000FFFF}}) {
         SCOPED_TRACE(code);
         wchar_t* raw = nullptr;
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                           FORMAT_MESSAGE_IGNORE_INSERTS,
                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&raw), 0, nullptr);
         const bool system_has_text = raw != nullptr;
         const bool raw_has_insert = system_has_text && std::wcsstr(raw, L"%1") != nullptr;
@@ -127,9 +131,15 @@ TEST(LibraryErrorTextOnWindows, TextThatIsNotUtf8IsReadInTheAnsiCodePage) {
     };
     const Case cases[] = {
         {"Ger\xe4t an COM3 antwortet nicht", "Ger\xc3\xa4t an COM3 antwortet nicht"},
-        {"Ger\xc3\xa4t", "Ger\xc3\xa4t"},                     // UTF-8 already: not read twice
-        {"Messbereich \xb1" "5 mV/V", "Messbereich \xc2\xb1" "5 mV/V"},
-        {"Kan\xe4le \xfc" "berlastet \xc3", "Kan\xc3\xa4le \xc3\xbc" "berlastet \xc3\x83"}, // a UTF-8 lead byte alone
+        {"Ger\xc3\xa4t", "Ger\xc3\xa4t"}, // UTF-8 already: not read twice
+        {"Messbereich \xb1"
+         "5 mV/V",
+         "Messbereich \xc2\xb1"
+         "5 mV/V"},
+        {"Kan\xe4le \xfc"
+         "berlastet \xc3",
+         "Kan\xc3\xa4le \xc3\xbc"
+         "berlastet \xc3\x83"}, // a UTF-8 lead byte alone
         {std::string(255, 'x') + "\xe4", std::string(255, 'x') + "\xc3\xa4"},
     };
     for (const Case& c : cases) {
