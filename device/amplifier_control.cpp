@@ -5,17 +5,31 @@
 
 #include <fmt/format.h>
 
+#ifdef _WIN32
+#include "code_page_text.h"
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 std::string dll_error_text(const Gsv86Api& api, int com) {
     // One byte more than the library may write, so a text without NUL still ends inside the array.
     std::array<char, GSV86_ERROR_TEXT_SIZE + 1> buf{};
     (void)api.GSV86getLastErrorText(com, buf.data());
     const std::size_t n = strnlen(buf.data(), GSV86_ERROR_TEXT_SIZE);
-    return utf8_dropping_invalid(std::string_view(buf.data(), n));
+    const std::string_view bytes(buf.data(), n);
+    if (is_valid_utf8(bytes))
+        return std::string(bytes);
+#ifdef _WIN32
+    // A Windows library writes its 8-bit texts in the ANSI code page, umlauts and all.
+    if (std::optional<std::string> text = utf8_from_ansi_code_page(bytes))
+        return *std::move(text);
+#endif
+    return utf8_dropping_invalid(bytes);
 }
 
 void check(const Gsv86Api& api, int retcode, std::string_view func_name, int com) {

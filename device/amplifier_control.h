@@ -15,7 +15,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// The port's last error text from the library, decoded as UTF-8 with undecodable bytes left out.
+/// The port's last error text from the library as UTF-8. Valid UTF-8 is taken as it is; other text is
+/// read in the ANSI code page on Windows, elsewhere its undecodable bytes are left out.
 /// Never fails: a library that writes no NUL gives all 256 bytes.
 [[nodiscard]] std::string dll_error_text(const Gsv86Api& api, int com);
 

@@ -1,11 +1,15 @@
 #include "vendor_library.h"
 
+#include "dll_search.h"
+
 #include <fmt/format.h>
 
 #include <QFile>
 #include <QString>
 
 #ifdef _WIN32
+#include "library_load_error.h"
+
 #include <windows.h>
 #endif
 
@@ -33,16 +37,21 @@ std::string printable(const std::string& name) {
 }
 
 #ifdef _WIN32
-// The system's text for a Windows error code, as UTF-8 without the trailing line break.
-std::string system_error_text(DWORD code) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    QString message = length > 0 ? QString::fromWCharArray(text, static_cast<int>(length)).trimmed()
-                                 : QString("error %1").arg(code);
-    LocalFree(text);
-    return message.toStdString();
+// What to do about a missing library, on the line after the "not found" line: where it goes, and how
+// to start on the simulated amplifier when the program's folder has that configuration (as the
+// package has).
+std::string not_found_hint(const std::filesystem::path& resource_dir, const std::string& dll_name,
+                           const std::filesystem::path& main_file) {
+    std::string hint =
+        fmt::format("Copy the amplifier library {} (and any DLLs that come with it) into the folder {}",
+                    dll_name, display(resource_dir));
+    const std::filesystem::path simulated =
+        std::filesystem::path("simulated amplifier") / "alignment_config.yaml";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(resource_dir.parent_path() / simulated, ec))
+        hint += fmt::format(", or, to try the program without the amplifier, copy \"{}\" beside {}",
+                            display(simulated), display(main_file.filename()));
+    return hint + '.';
 }
 #else
 QString to_qstring(const std::filesystem::path& p) {
@@ -92,11 +101,19 @@ std::unique_ptr<VendorLibrary> VendorLibrary::load(const std::filesystem::path& 
     std::error_code ec;
     const std::filesystem::path path =
         std::filesystem::absolute(resource_dir / dll_name, ec).lexically_normal();
+    const auto not_found = [&] {
+        std::string message = fmt::format("'{}' was not found in {}", dll_name, display(main_file));
+#ifdef _WIN32
+        message +=
+            '\n' + not_found_hint(path.empty() ? resource_dir : path.parent_path(), dll_name, main_file);
+#endif
+        return VendorLibraryError(message);
+    };
     if (ec)
-        throw VendorLibraryError(fmt::format("'{}' was not found in {}", dll_name, display(main_file)));
+        throw not_found();
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
     if (!std::filesystem::exists(status) || std::filesystem::is_directory(status))
-        throw VendorLibraryError(fmt::format("'{}' was not found in {}", dll_name, display(main_file)));
+        throw not_found();
     // A FIFO or device node could block the loader; only a plain file is handed to it.
     if (!std::filesystem::is_regular_file(status))
         throw VendorLibraryError(
@@ -106,6 +123,9 @@ std::unique_ptr<VendorLibrary> VendorLibrary::load(const std::filesystem::path& 
 #ifdef _WIN32
     // By its wide path, with the library's own folder searched for the DLLs it needs in turn (then the
     // program's folder and the system's), never the working directory. No error box from the system.
+    // The DLLs it loads by bare name later on are looked for in its folder too, once the process's
+    // search is restricted (restrict_dll_search).
+    (void)add_dll_search_directory(path.parent_path());
     const UINT previous_mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     lib->library_ = LoadLibraryExW(path.c_str(), nullptr,
                                    LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
@@ -113,7 +133,7 @@ std::unique_ptr<VendorLibrary> VendorLibrary::load(const std::filesystem::path& 
     SetErrorMode(previous_mode);
     if (lib->library_ == nullptr)
         throw VendorLibraryError(fmt::format("Could not load the amplifier library {}: {}", display(path),
-                                             system_error_text(load_error)));
+                                             library_load_error_text(load_error, path)));
 #else
     if (!lib->library_.load())
         throw VendorLibraryError(fmt::format("Could not load the amplifier library {}: {}", display(path),

@@ -23,8 +23,10 @@ class VendorLibrary {
 public:
     /// Loads `dll_name` from `resource_dir` by its absolute path (never through a search path) and
     /// resolves the entry points by name. On Windows the library's own folder is searched for the
-    /// DLLs it depends on, the working directory is not. `main_file` (resource directory joined with
-    /// the program's own file name) names the place in the "not found" message. Throws
+    /// DLLs it depends on, the working directory is not, and the folder is added to those searched by
+    /// later loads by bare name (see dll_search.h). `main_file` (resource directory joined with the
+    /// program's own file name) names the place in the "not found" message; on Windows a second line
+    /// says where the library goes and how to start on the simulated amplifier instead. Throws
     /// VendorLibraryError.
     [[nodiscard]] static std::unique_ptr<VendorLibrary> load(const std::filesystem::path& resource_dir,
                                                              const std::string& dll_name,

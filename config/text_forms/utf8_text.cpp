@@ -39,6 +39,17 @@ Utf8Char decode_utf8_char(std::string_view bytes) {
     return {length, code_point};
 }
 
+bool is_valid_utf8(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const Utf8Char c = decode_utf8_char(bytes);
+        if (c.length == 0) {
+            return false;
+        }
+        bytes.remove_prefix(c.length);
+    }
+    return true;
+}
+
 std::string utf8_dropping_invalid(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());

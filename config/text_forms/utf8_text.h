@@ -17,5 +17,8 @@ struct Utf8Char {
 /// The character at the start of `bytes` (which is not empty).
 [[nodiscard]] Utf8Char decode_utf8_char(std::string_view bytes);
 
+/// True when all of `bytes` is valid UTF-8 (an empty string is).
+[[nodiscard]] bool is_valid_utf8(std::string_view bytes);
+
 /// `bytes` with every byte left out that doesn't belong to a valid UTF-8 sequence.
 [[nodiscard]] std::string utf8_dropping_invalid(std::string_view bytes);

@@ -40,6 +40,18 @@ std::string with_line(std::string text, const std::string& key, const std::strin
     return text.replace(begin, text.find('\n', at) - begin, line);
 }
 
+// Standard error of a start-up that finds no library `dll_name` in `resources`: on Windows followed
+// by the line that says where to copy it (this folder has no configuration for the simulated one).
+std::string library_not_found(const std::string& dll_name, const fs::path& resources) {
+    std::string text =
+        "'" + dll_name + "' was not found in " + utf8(resources / BUILT_PROGRAM.filename()) + "\n";
+#ifdef _WIN32
+    text += "Copy the amplifier library " + dll_name + " (and any DLLs that come with it) into the folder " +
+            utf8(resources) + ".\n";
+#endif
+    return text;
+}
+
 class ProgramProcess : public testing::Test {
 protected:
     static ProgramEnd finish(ProgramRun& run) {
@@ -141,8 +153,7 @@ TEST_F(ProgramProcess, MissingAmplifierLibraryEndsStartUp) {
     const ProgramEnd end = finish(run);
     EXPECT_EQ(end.exit_status, 1);
     EXPECT_EQ(end.out, "");
-    EXPECT_EQ(end.err,
-              "'absent.so' was not found in " + utf8(root / "resources" / BUILT_PROGRAM.filename()) + "\n");
+    EXPECT_EQ(end.err, library_not_found("absent.so", root / "resources"));
 }
 
 // A program folder whose name has letters beyond ASCII, one of them outside every Western code page
@@ -188,7 +199,6 @@ TEST_F(ProgramFolder, NamesItselfInUtf8WhenTheLibraryIsMissing) {
     ProgramRun run(program, dir_.path());
     const ProgramEnd end = finish(run);
     EXPECT_EQ(end.exit_status, 1);
-    EXPECT_EQ(end.err, "'absent.dll' was not found in " +
-                           utf8(folder / "resources" / BUILT_PROGRAM.filename()) + "\n");
+    EXPECT_EQ(end.err, library_not_found("absent.dll", folder / "resources"));
 }
 } // namespace

@@ -99,6 +99,7 @@ TEST_F(AmplifierControl, CheckMessageCarriesTheLibraryText) {
     const Case cases[] = {
         {"plain text", "COM3 is not open", true, "GSV86actExt failed (rc=-1): COM3 is not open"},
         {"empty text: no colon", "", true, "GSV86actExt failed (rc=-1)"},
+#ifndef _WIN32 // Windows reads such texts in the ANSI code page (tests/windows)
         {"invalid UTF-8 bytes left out",
          "ab\xff\xfe"
          "cd\xc3",
@@ -109,11 +110,12 @@ TEST_F(AmplifierControl, CheckMessageCarriesTheLibraryText) {
          "b\xc0\xaf"
          "c",
          true, "abc"},
+        {"only invalid bytes: no colon", "\xff\xfe", true, "GSV86actExt failed (rc=-1)"},
+#endif
         {"valid multi-byte kept", "Fehler \xc2\xb5s \xe2\x80\x93 \xf0\x9f\x94\x8c", true,
          "Fehler \xc2\xb5s \xe2\x80\x93 \xf0\x9f\x94\x8c"},
         {"256 bytes without NUL", std::string(256, 'x'), false, std::string(256, 'x')},
         {"text beyond the first NUL ignored", std::string("one\0two", 7), true, "one"},
-        {"only invalid bytes: no colon", "\xff\xfe", true, "GSV86actExt failed (rc=-1)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,6 +4,7 @@
 
 #include "amplifier_control.h"
 #include "probe_model.h"
+#include "shown_library_text.h"
 #include "sim_library.h"
 #include "temp_dir.h"
 
@@ -110,7 +111,7 @@ TEST_F(SimControlFile, DirectivesReachTheEntryPoints) {
 
     EXPECT_EQ(api.GSV86release(3), 0);
     EXPECT_EQ(api.GSV86release(3), -7);
-    EXPECT_EQ(dll_error_text(api, 3), "Lost"); // the 0xff byte is not UTF-8
+    EXPECT_EQ(dll_error_text(api, 3), shown_library_text("\xffLost", "Lost")); // 0xff is not UTF-8
 }
 
 TEST_F(SimControlFile, ConstantFrameReplacesTheLiveSignal) {

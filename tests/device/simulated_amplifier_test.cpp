@@ -4,6 +4,7 @@
 #include "axial_bending.h"
 #include "classify_alignment.h"
 #include "probe_model.h"
+#include "shown_library_text.h"
 #include "sim_library.h"
 
 #include <gtest/gtest.h>
@@ -479,7 +480,7 @@ TEST_F(SimulatedAmplifier, ErrorTextIsCopiedAsRawBytesAtMost256) {
     ASSERT_EQ(sim().fail("GSV86startTX", 1, -1.0, invalid_utf8.data(), static_cast<int>(invalid_utf8.size())),
               0);
     EXPECT_LT(api.GSV86startTX(PORT), 0);
-    EXPECT_EQ(dll_error_text(api, PORT), "lost contact");
+    EXPECT_EQ(dll_error_text(api, PORT), shown_library_text(invalid_utf8, "lost contact"));
 
     const std::string long_text(300, 'x');
     ASSERT_EQ(sim().fail("GSV86stopTX", 1, -1.0, long_text.data(), static_cast<int>(long_text.size())), 0);

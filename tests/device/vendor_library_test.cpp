@@ -59,8 +59,14 @@ TEST(VendorLibrary, MissingFileOrDirectoryIsNotFoundInTheMainFilesPlace) {
     // A library only on the loader's search path must not be found: loading is by full path only.
     for (const std::string name : {"MEGSV86x64.dll", "libnothere.so", "libc.so.6"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(load_error(resources.path(), name),
-                  "'" + name + "' was not found in " + (resources.path() / "alignment_view").string());
+        const std::string message = load_error(resources.path(), name);
+        const std::string line =
+            "'" + name + "' was not found in " + (resources.path() / "alignment_view").string();
+#ifdef _WIN32
+        EXPECT_TRUE(message.starts_with(line + "\n")) << message; // the next line is shown in tests/windows
+#else
+        EXPECT_EQ(message, line);
+#endif
     }
 }
 

@@ -3,6 +3,7 @@
 // and shutdown. Also a misbehaving library: overlong, unterminated or undecodable error texts and
 // non-finite data rates.
 #include "program_run.h"
+#include "shown_library_text.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"longerThanTheBuffer", "fail GSV86actExt 1 -1 " + HEX_256 + "424242\n", CONNECTING,
              "GSV86actExt failed (rc=-1): " + TEXT_256 + "\n"},
         Case{"undecodableBytes", "fail GSV86actExt 1 -1 hex:ff41c3e282ac80\n", CONNECTING,
-             "GSV86actExt failed (rc=-1): A\u20ac\n"}),
+             "GSV86actExt failed (rc=-1): " +
+                 shown_library_text("\xff"
+                                    "A\xc3\xe2\x82\xac\x80",
+                                    "A\u20ac") +
+                 "\n"}),
     case_name);
 
 // A call whose result the program ignores fails, or a data rate comes back as garbage: the program

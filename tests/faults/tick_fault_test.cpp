@@ -8,6 +8,7 @@
 #include "console_capture.h"
 #include "event_loop.h"
 #include "modal_boxes.h"
+#include "shown_library_text.h"
 #include "sim_library.h"
 #include "test_settings.h"
 
@@ -166,7 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    "ok\xc3",
                                    4);
                     },
-                    "GSV86readMultiple error: ok"},
+                    "GSV86readMultiple error: " + shown_library_text("\xff"
+                                                                     "ok\xc3",
+                                                                     "ok")},
         // Garbage counts from a library that says it succeeded: the newest frame would lie beyond
         // the array, so the read fails instead of reading outside it.
         ReadFailure{

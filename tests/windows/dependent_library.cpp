@@ -1,14 +1,32 @@
-// An amplifier library that needs a DLL of its own (dependency_helper.dll, imported at load time):
-// GSV86actExt returns that DLL's answer, the other entry points do nothing.
+// An amplifier library that needs a DLL of its own, the other entry points doing nothing. Built twice:
+// - importing dependency_helper.dll at load time: GSV86actExt returns that DLL's answer;
+// - with LOADS_AT_RUN_TIME: GSV86actExt loads runtime_companion.dll by bare name, as a vendor library
+//   loads its drivers, and returns its answer, or -1 when no such DLL was found.
 #include "gsv86_api.h"
 
 #define DEPENDENT_EXPORT extern "C" __declspec(dllexport)
 
+#ifdef LOADS_AT_RUN_TIME
+#include <windows.h>
+
+DEPENDENT_EXPORT int GSV86_CALL GSV86actExt(int) {
+    const HMODULE companion = LoadLibraryW(L"runtime_companion.dll");
+    if (companion == nullptr)
+        return -1;
+    const auto answer = reinterpret_cast<int (*)()>(
+        reinterpret_cast<void (*)()>(GetProcAddress(companion, "dependency_answer")));
+    const int result = answer != nullptr ? answer() : -2;
+    // Unloaded again, so the next call searches afresh.
+    FreeLibrary(companion);
+    return result;
+}
+#else
 extern "C" __declspec(dllimport) int dependency_answer();
 
 DEPENDENT_EXPORT int GSV86_CALL GSV86actExt(int) {
     return dependency_answer();
 }
+#endif
 DEPENDENT_EXPORT int GSV86_CALL GSV86startTX(int) {
     return 0;
 }
