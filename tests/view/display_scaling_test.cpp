@@ -3,6 +3,7 @@
 // text boxes' backdrop, the circle's rendering) must give the pixels that drawing anew gives, nothing
 // may stay stale after a refresh, and texts, circle and point must sit where they belong, unstretched,
 // in the device's own pixels.
+#include "image_difference.h"
 #include "info_label.h"
 #include "plot/plot_defaults.h"
 #include "plot/plot_items.h"
@@ -73,27 +74,6 @@ QImage on_screen(QWidget& window) {
 // The whole window painted afresh.
 QImage repainted(QWidget& window) {
     return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-std::string difference(const QImage& actual, const QImage& expected) {
-    if (actual.size() != expected.size())
-        return "size " + std::to_string(actual.width()) + "x" + std::to_string(actual.height()) +
-               " instead of " + std::to_string(expected.width()) + "x" + std::to_string(expected.height());
-    long count = 0;
-    QRect where;
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            if (actual.pixel(x, y) != expected.pixel(x, y)) {
-                ++count;
-                where |= QRect(x, y, 1, 1);
-            }
-        }
-    }
-    if (count == 0)
-        return "no difference";
-    return std::to_string(count) + " pixels differ, within x " + std::to_string(where.left()) + ".." +
-           std::to_string(where.right()) + ", y " + std::to_string(where.top()) + ".." +
-           std::to_string(where.bottom());
 }
 
 // The bounding box, in `image`, of the pixels within `area` that `pick` takes.
@@ -199,8 +179,8 @@ TEST(DisplayScaling, TextBoxShowsWhatLiesBeneathItUnstretched) {
                 const QImage shown = on_screen(kept->window);
                 ASSERT_FALSE(shown.isNull());
                 const QImage expected = on_screen(anew->window);
-                EXPECT_EQ(shown, expected) << difference(shown, expected);
-                EXPECT_EQ(shown, repainted(kept->window)) << difference(shown, repainted(kept->window));
+                EXPECT_EQ(shown, expected) << image_difference(shown, expected);
+                EXPECT_EQ(shown, repainted(kept->window)) << image_difference(shown, repainted(kept->window));
             }
         }
     }
@@ -249,7 +229,7 @@ TEST(DisplayScaling, CircleFromItsKeptPictureIsTheCircleDrawnAnew) {
         const QImage shown = on_screen(kept->view);
         ASSERT_FALSE(shown.isNull());
         const QImage expected = on_screen(anew->view);
-        EXPECT_EQ(shown, expected) << difference(shown, expected);
+        EXPECT_EQ(shown, expected) << image_difference(shown, expected);
 
         // Round in device pixels, as wide as it is meant to be: the outline's two pixels beyond the
         // circle's own width, give or take one where it lies across pixels.
@@ -344,13 +324,13 @@ void run_ticks(BendingViewProbe& v) {
         v.update_view();
         const QImage shot = on_screen(v.view);
         ASSERT_FALSE(shot.isNull());
-        EXPECT_EQ(shot, repainted(v.view)) << difference(shot, repainted(v.view));
+        EXPECT_EQ(shot, repainted(v.view)) << image_difference(shot, repainted(v.view));
     }
     v.apply_view_settings(false, 250.0, 50);
     script().reads.push_back(frame_read(BOTH_SMALL));
     v.update_view();
     const QImage shot = on_screen(v.view);
-    EXPECT_EQ(shot, repainted(v.view)) << "fixed range: " << difference(shot, repainted(v.view));
+    EXPECT_EQ(shot, repainted(v.view)) << "fixed range: " << image_difference(shot, repainted(v.view));
 }
 
 using DisplayScalingWindow = ViewTest;
@@ -380,11 +360,11 @@ TEST_F(DisplayScalingWindow, KeptPicturesFollowTheWindowToAScreenOfAnotherRatio)
         ASSERT_EQ(v.view.devicePixelRatioF(), screen->devicePixelRatio());
         // The first paint there, then a refresh through the kept pictures.
         QImage shot = on_screen(v.view);
-        EXPECT_EQ(shot, repainted(v.view)) << "moved: " << difference(shot, repainted(v.view));
+        EXPECT_EQ(shot, repainted(v.view)) << "moved: " << image_difference(shot, repainted(v.view));
         script().reads.push_back(frame_read(BOTH_SMALL));
         v.update_view();
         shot = on_screen(v.view);
-        EXPECT_EQ(shot, repainted(v.view)) << "a tick there: " << difference(shot, repainted(v.view));
+        EXPECT_EQ(shot, repainted(v.view)) << "a tick there: " << image_difference(shot, repainted(v.view));
         const int text_width = expect_in_place(v, v.infoA, v.axA, v.circleA, v._last_vecA, shot);
         (void)expect_in_place(v, v.infoB, v.axB, v.circleB, v._last_vecB, shot);
         text_widths.push_back(text_width * (usual->devicePixelRatio() / screen->devicePixelRatio()));

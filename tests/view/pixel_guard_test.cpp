@@ -8,6 +8,7 @@
 //
 // ALIGNMENT_PIXEL_GUARD_WRITE=<dir> writes this run's pictures to <dir> instead of comparing, for a
 // deliberate change of the window's look; look at them before replacing the references.
+#include "image_difference.h"
 #include "view_fixture.h"
 
 #include <QApplication>
@@ -99,26 +100,6 @@ QImage on_screen(BendingView& v) {
     return v.screen()->grabWindow(v.winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// Where and how much two pictures of one size differ, for the failure message.
-std::string difference(const QImage& actual, const QImage& expected) {
-    if (actual.size() != expected.size())
-        return "size " + std::to_string(actual.width()) + "x" + std::to_string(actual.height()) +
-               " instead of " + std::to_string(expected.width()) + "x" + std::to_string(expected.height());
-    long count = 0;
-    QRect where;
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            if (actual.pixel(x, y) != expected.pixel(x, y)) {
-                ++count;
-                where |= QRect(x, y, 1, 1);
-            }
-        }
-    }
-    return std::to_string(count) + " pixels differ, within x " + std::to_string(where.left()) + ".." +
-           std::to_string(where.right()) + ", y " + std::to_string(where.top()) + ".." +
-           std::to_string(where.bottom());
-}
-
 using PixelGuardTest = ViewTest;
 
 TEST_F(PixelGuardTest, WindowLooksAsBeforeAtEveryPictureOfATickRun) {
@@ -158,7 +139,7 @@ TEST_F(PixelGuardTest, WindowLooksAsBeforeAtEveryPictureOfATickRun) {
             const QString kept = QDir::temp().filePath(QStringLiteral("pixel_guard_") + file);
             shot.save(kept);
             ADD_FAILURE() << step.name << ": "
-                          << difference(shot, expected.convertToFormat(QImage::Format_RGB32))
+                          << image_difference(shot, expected.convertToFormat(QImage::Format_RGB32))
                           << "; this run's picture is in " << kept.toStdString();
         }
         // What the repaints left on screen is what a full repaint of the window draws.

@@ -2,6 +2,7 @@
 // redraw it skips when nothing changed. None of them may leave a stale picture on screen: a window
 // driven through changes must show exactly what a window built fresh into the same state shows.
 #include "event_loop.h"
+#include "image_difference.h"
 #include "view_fixture.h"
 
 #include <QImage>
@@ -19,17 +20,6 @@ namespace {
 QImage on_screen(QWidget& window) {
     run_events_for(60); // posted updates and paints
     return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-long differing_pixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size())
-        return -1;
-    long count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x)
-            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    }
-    return count;
 }
 
 // A long class name wraps into a taller text box, so the boxes change height on the way.
