@@ -55,9 +55,6 @@ BendingView::BendingView(const Settings& settings, const Gsv86Api& api, QWidget*
     : QWidget(parent), settings_(settings), api_(api), channels_(settings.CHANNELS) {
     std::sort(channels_.begin(), channels_.end());
     channels_.erase(std::unique(channels_.begin(), channels_.end()), channels_.end());
-    plot::Defaults look = plot::defaults();
-    look.antialiasing = true;
-    plot::set_defaults(look);
 
     setWindowTitle(QStringLiteral("Bending vectors \u2013 planes A & B"));
 

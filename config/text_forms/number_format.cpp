@@ -31,9 +31,13 @@ std::string format_fixed(double value, int decimals) {
 }
 
 std::string format_g6(double value) {
+    return format_significant(value, 6);
+}
+
+std::string format_significant(double value, int digits) {
     if (auto text = non_finite(value))
         return *text;
-    return fmt::format("{:.6g}", value);
+    return fmt::format("{:.{}g}", value, digits);
 }
 
 std::string format_shortest(double value, ShortestLayout layout) {

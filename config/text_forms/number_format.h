@@ -12,6 +12,11 @@
 /// (1e-05, 1e+06) when the decimal exponent is below -4 or at least 6 ("%.6g").
 [[nodiscard]] std::string format_g6(double value);
 
+/// `digits` significant digits (1 to 17) with trailing zeros and a trailing point dropped, exponent
+/// form when the decimal exponent is below -4 or at least `digits` ("%.{digits}g"); non-finite values
+/// as "nan", "inf", "-inf".
+[[nodiscard]] std::string format_significant(double value, int digits);
+
 /// Where the shortest form of a double switches to exponent form.
 enum class ShortestLayout {
     console, ///< when the decimal exponent is below -4 or at least 16 (1e-05, 1234567.0, 1e+16)

@@ -37,6 +37,8 @@ const FormatCase CASES[] = {
 };
 
 TEST(NumberFormat, MatchesTheConsoleForms) {
+    // The "-NaN" row only proves something if its sign bit is set.
+    ASSERT_TRUE(std::signbit(-NAN_VALUE));
     for (const FormatCase& c : CASES) {
         SCOPED_TRACE(c.shortest);
         EXPECT_EQ(format_fixed(c.value, 1), c.fixed1);
@@ -60,8 +62,4 @@ TEST(NumberFormat, CompactLayoutTakesTheShorterForm) {
     }
 }
 
-TEST(NumberFormat, NegativeNaNReallyHasItsSignBitSet) {
-    // Guards the table above: the row only proves something if the sign bit is set.
-    EXPECT_TRUE(std::signbit(-NAN_VALUE));
-}
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Plotting layer: a small 2-D plot over Qt's graphics view. Depends on Qt Widgets and fmt (tick
+// Plotting layer: a small 2-D plot over Qt's graphics view. Depends on Qt Widgets and text_forms (tick
 // labels) only, as its target in plot/CMakeLists.txt states; knows nothing of strains, amplifiers or
 // the window that uses it.
 

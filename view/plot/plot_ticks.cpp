@@ -1,6 +1,6 @@
 #include "plot_ticks.h"
 
-#include <fmt/format.h>
+#include "number_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +54,7 @@ QStringList tick_labels(const std::vector<double>& values, double step) {
     if (step >= 1e-3 && largest < 1e6) {
         const int decimals = std::max(0, -step_exponent);
         for (const double v : values)
-            labels.append(QString::fromStdString(fmt::format("{:.{}f}", v, decimals)));
+            labels.append(QString::fromStdString(format_fixed(v, decimals)));
         return labels;
     }
     for (const double v : values) {
@@ -63,10 +63,10 @@ QStringList tick_labels(const std::vector<double>& values, double step) {
             continue;
         }
         // Digits from the value's leading digit down to the step's, plus one against rounding of k * step;
-        // %g drops the zeros that this extra digit leaves.
+        // the %g form drops the zeros that this extra digit leaves.
         const int value_exponent = static_cast<int>(std::floor(std::log10(std::fabs(v))));
         const int digits = std::clamp(value_exponent - step_exponent + 2, 1, 17);
-        labels.append(QString::fromStdString(fmt::format("{:.{}g}", v, digits)));
+        labels.append(QString::fromStdString(format_significant(v, digits)));
     }
     return labels;
 }
