@@ -5,6 +5,7 @@
 #include "bending_view.h"
 #include "config_loader.h"
 #include "interrupt_request.h"
+#include "path_text.h"
 #include "plot/plot_defaults.h"
 #include "settings_from_config.h"
 #include "shutdown.h"
@@ -26,10 +27,6 @@ constexpr int WINDOW_HEIGHT = 520;
 
 namespace fs = std::filesystem;
 
-std::string utf8_path(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
 } // namespace
 
 int run_program(int argc, char** argv, const std::function<void(BendingView&)>& on_window_shown) {
@@ -78,7 +75,7 @@ int run_program(int argc, char** argv, const std::function<void(BendingView&)>& 
                          });
 
         BendingView view(settings, api);
-        view.describe_run({ALIGNMENT_VERSION, utf8_path(config_file_path(dirs).value_or(fs::path())),
+        view.describe_run({ALIGNMENT_VERSION, path_text(config_file_path(dirs).value_or(fs::path())),
                            settings.COM_PORT, data_rate_hz});
         view.resize(WINDOW_WIDTH, WINDOW_HEIGHT);
         view.show();

@@ -1,5 +1,7 @@
 #include "config_loader.h"
 
+#include "path_text.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -14,11 +16,6 @@ namespace {
 // A configuration is a few kilobytes; the cap keeps a device file or a mistaken link from
 // being read without end.
 constexpr std::size_t MAX_FILE_BYTES = 16u * 1024u * 1024u;
-
-[[nodiscard]] std::string path_text(const fs::path& path) {
-    const std::u8string utf8 = path.u8string();
-    return std::string(utf8.begin(), utf8.end());
-}
 
 [[nodiscard]] std::string read_file(const fs::path& path) {
     std::error_code ec;

@@ -1,6 +1,7 @@
 #include "vendor_library.h"
 
 #include "dll_search.h"
+#include "path_text.h"
 
 #include <fmt/format.h>
 
@@ -17,12 +18,6 @@
 #include <utility>
 
 namespace {
-
-// Paths in messages are shown as UTF-8 whatever the platform's native encoding.
-std::string display(const std::filesystem::path& p) {
-    const std::u8string text = p.u8string();
-    return {text.begin(), text.end()};
-}
 
 // A configured name shown back to the operator, control bytes (a NUL too) made visible.
 std::string printable(const std::string& name) {
@@ -44,13 +39,13 @@ std::string not_found_hint(const std::filesystem::path& resource_dir, const std:
                            const std::filesystem::path& main_file) {
     std::string hint =
         fmt::format("Copy the amplifier library {} (and any DLLs that come with it) into the folder {}",
-                    dll_name, display(resource_dir));
+                    dll_name, path_text(resource_dir));
     const std::filesystem::path simulated =
         std::filesystem::path("simulated amplifier") / "alignment_config.yaml";
     std::error_code ec;
     if (std::filesystem::is_regular_file(resource_dir.parent_path() / simulated, ec))
         hint += fmt::format(", or, to try the program without the amplifier, copy \"{}\" beside {}",
-                            display(simulated), display(main_file.filename()));
+                            path_text(simulated), path_text(main_file.filename()));
     return hint + '.';
 }
 #else
@@ -69,7 +64,7 @@ void resolve(VendorLibrary::Handle& library, const std::filesystem::path& path, 
 #endif
     if (fn == nullptr)
         throw VendorLibraryError(
-            fmt::format("The amplifier library {} lacks the entry point {}", display(path), name));
+            fmt::format("The amplifier library {} lacks the entry point {}", path_text(path), name));
     slot = reinterpret_cast<Fn*>(fn);
 }
 
@@ -96,13 +91,13 @@ std::unique_ptr<VendorLibrary> VendorLibrary::load(const std::filesystem::path& 
     if (!is_bare_file_name(dll_name))
         throw VendorLibraryError(fmt::format(
             "dll_name '{}' is not a bare file name; give the file name of the amplifier library kept in {}",
-            printable(dll_name), display(resource_dir)));
+            printable(dll_name), path_text(resource_dir)));
 
     std::error_code ec;
     const std::filesystem::path path =
         std::filesystem::absolute(resource_dir / dll_name, ec).lexically_normal();
     const auto not_found = [&] {
-        std::string message = fmt::format("'{}' was not found in {}", dll_name, display(main_file));
+        std::string message = fmt::format("'{}' was not found in {}", dll_name, path_text(main_file));
 #ifdef _WIN32
         message +=
             '\n' + not_found_hint(path.empty() ? resource_dir : path.parent_path(), dll_name, main_file);
@@ -117,7 +112,7 @@ std::unique_ptr<VendorLibrary> VendorLibrary::load(const std::filesystem::path& 
     // A FIFO or device node could block the loader; only a plain file is handed to it.
     if (!std::filesystem::is_regular_file(status))
         throw VendorLibraryError(
-            fmt::format("Could not load the amplifier library {}: not a regular file", display(path)));
+            fmt::format("Could not load the amplifier library {}: not a regular file", path_text(path)));
 
     std::unique_ptr<VendorLibrary> lib(new VendorLibrary(path));
 #ifdef _WIN32
@@ -132,11 +127,11 @@ std::unique_ptr<VendorLibrary> VendorLibrary::load(const std::filesystem::path& 
     const DWORD load_error = GetLastError();
     SetErrorMode(previous_mode);
     if (lib->library_ == nullptr)
-        throw VendorLibraryError(fmt::format("Could not load the amplifier library {}: {}", display(path),
+        throw VendorLibraryError(fmt::format("Could not load the amplifier library {}: {}", path_text(path),
                                              library_load_error_text(load_error, path)));
 #else
     if (!lib->library_.load())
-        throw VendorLibraryError(fmt::format("Could not load the amplifier library {}: {}", display(path),
+        throw VendorLibraryError(fmt::format("Could not load the amplifier library {}: {}", path_text(path),
                                              lib->library_.errorString().toStdString()));
 #endif
 
