@@ -8,20 +8,28 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 namespace fs = std::filesystem;
 
-std::vector<fs::path> files_in(const fs::path& dir) {
-    std::vector<fs::path> files;
+// One input file; a case prints as its file name alone, so the test's name is the same in every checkout.
+struct InputFile {
+    fs::path path;
+    friend void PrintTo(const InputFile& file, std::ostream* os) { *os << file.path.filename().string(); }
+};
+
+std::vector<InputFile> files_in(const fs::path& dir) {
+    std::vector<InputFile> files;
     for (const auto& entry : fs::directory_iterator(dir)) {
         if (entry.is_regular_file() && entry.path().filename() != "README.md") {
-            files.push_back(entry.path());
+            files.push_back({entry.path()});
         }
     }
-    std::sort(files.begin(), files.end());
+    std::sort(files.begin(), files.end(),
+              [](const InputFile& a, const InputFile& b) { return a.path < b.path; });
     return files;
 }
 
@@ -30,16 +38,16 @@ std::string bytes_of(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class ReplayedInput : public testing::TestWithParam<fs::path> {};
+class ReplayedInput : public testing::TestWithParam<InputFile> {};
 
 // Each input ends in settings or one of the two documented errors; nothing else escapes.
 TEST_P(ReplayedInput, EndsInSettingsOrADocumentedError) {
-    const std::string bytes = bytes_of(GetParam());
+    const std::string bytes = bytes_of(GetParam().path);
     EXPECT_NO_THROW((void)exercise_config_path(bytes));
 }
 
-std::string test_name(const testing::TestParamInfo<fs::path>& info) {
-    std::string name = info.param.stem().string();
+std::string test_name(const testing::TestParamInfo<InputFile>& info) {
+    std::string name = info.param.path.stem().string();
     std::replace_if(
         name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
