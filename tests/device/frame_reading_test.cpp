@@ -1,6 +1,7 @@
 // Reading the newest complete frame: which values of a read go to which channel, when a read gives
 // nothing new, and which reads fail, against a scripted library.
 #include "amplifier_control.h"
+#include "error_message.h"
 #include "frame_reading.h"
 #include "scripted_amplifier.h"
 
@@ -63,14 +64,12 @@ TEST_P(FrameReading, NewestCompleteFrameOrNothingOrAnError) {
     case Outcome::nothing_new:
         EXPECT_EQ(read_newest_frame(api, 3, c.channels, c.mult_frames), std::nullopt);
         break;
-    case Outcome::error:
-        try {
-            (void)read_newest_frame(api, 3, c.channels, c.mult_frames);
-            ADD_FAILURE() << "no error";
-        } catch (const AmplifierError& e) {
-            if (c.message) {
-                EXPECT_EQ(std::string(e.what()), *c.message);
-            }
+    case Outcome::error: {
+        const std::string message = error_message_of<AmplifierError>(
+            [&] { return read_newest_frame(api, 3, c.channels, c.mult_frames); });
+        EXPECT_NE(message, NO_ERROR_RAISED);
+        if (c.message) {
+            EXPECT_EQ(message, *c.message);
         }
         break;
     }
