@@ -19,14 +19,6 @@ const std::vector<std::string> READ_ONLY{"GSV86readMultiple"};
 const std::vector<std::string> FAILED_READ{"GSV86readMultiple", "GSV86clearDeviceBuf", "GSV86clearDLLbuffer",
                                            "GSV86getLastErrorText"};
 
-// Channels 1-8 holding first, first + 1, ... first + 7.
-ChannelValues channels_1_to_8(double first) {
-    ChannelValues values;
-    for (int c = 1; c <= 8; ++c)
-        values[c] = first + c - 1;
-    return values;
-}
-
 enum class Outcome { frame, nothing_new, error };
 
 struct FrameCase {
@@ -72,6 +64,7 @@ TEST_P(FrameReading, NewestCompleteFrameOrNothingOrAnError) {
             EXPECT_EQ(message, *c.message);
         }
         break;
+    }
     }
     EXPECT_EQ(script().requested_counts, c.requested_counts);
     EXPECT_EQ(script().calls, c.calls);
