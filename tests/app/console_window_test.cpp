@@ -1,7 +1,9 @@
 // Windows: the program started in a console of its own, as a double click in Explorer starts it. A
 // start-up failure shows its message in a box only when nobody else would read it: the program alone on
 // its console, with standard error on that console. Redirected, or started from a shell, no box.
+#include "file_bytes.h"
 #include "temp_dir.h"
+#include "window_search.h"
 
 #include <windows.h>
 
@@ -10,7 +12,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,11 +22,6 @@ using namespace std::chrono_literals;
 
 const fs::path BUILT_PROGRAM{ALIGNMENT_VIEW_EXE};
 const fs::path SIM_CONFIG{SIM_CONFIG_FILE};
-
-std::string text_of(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string narrow(const std::wstring& wide) {
     const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
@@ -95,27 +91,7 @@ public:
     }
 
     // The child's message box (a dialog, window class "#32770"), when it has one open.
-    [[nodiscard]] HWND message_box() const {
-        struct Search {
-            DWORD pid;
-            HWND found;
-        } search{pid_, nullptr};
-        EnumWindows(
-            [](HWND window, LPARAM param) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(param);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(window, &owner);
-                wchar_t window_class[64] = {};
-                GetClassNameW(window, window_class, 64);
-                if (owner == s->pid && std::wstring(window_class) == L"#32770" && IsWindowVisible(window)) {
-                    s->found = window;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        return search.found;
-    }
+    [[nodiscard]] HWND message_box() const { return visible_window_of(pid_, L"#32770"); }
 
 private:
     HANDLE process_ = nullptr;
@@ -153,7 +129,7 @@ protected:
         configure_missing_library();
     }
     void configure_missing_library() const {
-        std::string config = text_of(SIM_CONFIG);
+        std::string config = file_bytes(SIM_CONFIG);
         const std::size_t at = config.find("dll_name:");
         ASSERT_NE(at, std::string::npos);
         config.replace(at, config.find('\n', at) - at, "dll_name: absent.dll");
@@ -227,7 +203,7 @@ TEST_F(ConsoleOfItsOwn, NoBoxWhenStandardErrorIsRedirectedOrTheConsoleShared) {
         EXPECT_FALSE(box_seen);
         EXPECT_EQ(child.exit_code(), 1u);
         if (c.error == ErrorStream::file) {
-            EXPECT_EQ(text_of(dir_.path() / "stderr.txt").rfind("'absent.dll' was not found in ", 0), 0u);
+            EXPECT_EQ(file_bytes(dir_.path() / "stderr.txt").rfind("'absent.dll' was not found in ", 0), 0u);
         }
     }
 }

@@ -1,14 +1,15 @@
 // The whole program as a process on the simulated amplifier library: start-up lines, interrupt and
 // shutdown, and a missing amplifier library, as an operator sees them on the console.
+#include "file_bytes.h"
 #include "program_run.h"
 #include "temp_dir.h"
+#include "utf8_path.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -20,16 +21,6 @@ using namespace std::chrono_literals;
 const fs::path BUILT_PROGRAM{ALIGNMENT_VIEW_EXE};
 const fs::path SIM_LIBRARY{SIM_LIBRARY_FILE};
 const fs::path SIM_CONFIG{SIM_CONFIG_FILE}; // the built configuration that names the simulated library
-
-std::string text_of(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string utf8(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
 
 // `text` with the whole line that starts with `key` (after blanks) replaced by `line`.
 std::string with_line(std::string text, const std::string& key, const std::string& line) {
@@ -147,7 +138,7 @@ TEST_F(ProgramProcess, MissingAmplifierLibraryEndsStartUp) {
     fs::create_directories(root / "resources");
     fs::copy_file(BUILT_PROGRAM, root / BUILT_PROGRAM.filename());
     dir_.write("bin/alignment_config.yaml",
-               with_line(text_of(SIM_CONFIG), "dll_name:", "  dll_name: absent.so"));
+               with_line(file_bytes(SIM_CONFIG), "dll_name:", "  dll_name: absent.so"));
 
     ProgramRun run(root / BUILT_PROGRAM.filename(), dir_.path());
     const ProgramEnd end = finish(run);
@@ -169,7 +160,7 @@ protected:
     }
     void configure(const std::string& key, const std::string& line) const {
         std::ofstream(folder / "alignment_config.yaml", std::ios::binary)
-            << with_line(text_of(SIM_CONFIG), key, line);
+            << with_line(file_bytes(SIM_CONFIG), key, line);
     }
 
     const fs::path folder = dir_.path() / u8"Prüfstand" / u8"Ausrichtung Ω";

@@ -1,14 +1,13 @@
 // The built program with failing configurations: what reaches standard error, and the exit status.
 // Each test runs a copy of the program in a fresh directory with its own resources/ folder.
+#include "file_bytes.h"
 #include "program_run.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -29,13 +28,6 @@ RunResult run(const fs::path& program, const std::string& argv0, const fs::path&
     if (!end)
         return {};
     return {end->exited ? end->exit_status : -1, end->out, end->err};
-}
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
 }
 
 class Program : public testing::Test {
@@ -112,7 +104,7 @@ TEST_F(Program, UnknownTag) {
 }
 
 TEST_F(Program, UnconvertibleValue) {
-    std::string text = read_text(DEFAULT_CONFIG_PATH);
+    std::string text = file_bytes(DEFAULT_CONFIG_PATH);
     const std::size_t at = text.find("refresh_ms:");
     ASSERT_NE(at, std::string::npos);
     text.replace(at, text.find('\n', at) - at, "refresh_ms: fast");

@@ -1,6 +1,7 @@
 // YAML 1.1 resolution of scalars, seen through a one-key document "v: <scalar>".
 #include "case_name.h"
 #include "config_loader.h"
+#include "error_message.h"
 
 #include <gtest/gtest.h>
 
@@ -188,14 +189,11 @@ void PrintTo(const RejectedCase& c, std::ostream* os) {
 class RejectedScalar : public testing::TestWithParam<RejectedCase> {};
 
 TEST_P(RejectedScalar, FailsTheLoadNamingLineAndColumn) {
-    try {
-        (void)value_of(GetParam().written);
-        FAIL() << GetParam().written << " was accepted";
-    } catch (const ConfigParseError& e) {
-        const std::string message = e.what();
-        EXPECT_EQ(message.rfind("line 1, column 4: ", 0), 0u) << message;
-        EXPECT_NE(message.find(GetParam().message_part), std::string::npos) << message;
-    }
+    const std::string message =
+        error_message_of<ConfigParseError>([this] { return value_of(GetParam().written); });
+    ASSERT_NE(message, NO_ERROR_RAISED) << GetParam().written << " was accepted";
+    EXPECT_EQ(message.rfind("line 1, column 4: ", 0), 0u) << message;
+    EXPECT_NE(message.find(GetParam().message_part), std::string::npos) << message;
 }
 
 INSTANTIATE_TEST_SUITE_P(

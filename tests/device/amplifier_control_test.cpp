@@ -1,81 +1,21 @@
 #include "amplifier_control.h"
 #include "error_message.h"
+#include "scripted_amplifier.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A scripted amplifier library: plain functions over one test-local script, so each test states the
-// codes, range and error text it needs and reads back the calls made.
-struct Script {
-    std::vector<std::string> calls;
-    std::map<std::string, int> codes; // result per entry point; 0 when not given
-    double highest_hz = 100.0;
-    double lowest_hz = 1.0;
-    double rate_in_effect_hz = 0.0;
-    std::vector<double> rates_set;
-    std::vector<int> filter_modes;
-    std::string error_bytes;        // written by GSV86getLastErrorText, at most 256 bytes
-    bool error_text_has_nul = true; // false: exactly 256 bytes, no terminator
-};
-Script script;
-
-int called(const char* name) {
-    script.calls.emplace_back(name);
-    const auto it = script.codes.find(name);
-    return it == script.codes.end() ? 0 : it->second;
-}
-
-Gsv86Api scripted_api() {
-    Gsv86Api api;
-    api.GSV86actExt = [](int) { return called("GSV86actExt"); };
-    api.GSV86startTX = [](int) { return called("GSV86startTX"); };
-    api.GSV86stopTX = [](int) { return called("GSV86stopTX"); };
-    api.GSV86setFrequency = [](int, double hz) {
-        script.rates_set.push_back(hz);
-        script.rate_in_effect_hz = hz;
-        return called("GSV86setFrequency");
-    };
-    api.GSV86getDataRateRange = [](int, double* highest, double* lowest) {
-        *highest = script.highest_hz;
-        *lowest = script.lowest_hz;
-        return called("GSV86getDataRateRange");
-    };
-    api.GSV86getFrequency = [](int) {
-        (void)called("GSV86getFrequency");
-        return script.rate_in_effect_hz;
-    };
-    api.GSV86setModeAfilterAuto = [](int, int on) {
-        script.filter_modes.push_back(on);
-        return called("GSV86setModeAfilterAuto");
-    };
-    api.GSV86clearDeviceBuf = [](int) { return called("GSV86clearDeviceBuf"); };
-    api.GSV86clearDLLbuffer = [](int) { return called("GSV86clearDLLbuffer"); };
-    api.GSV86read = [](int, int, double*) { return called("GSV86read"); };
-    api.GSV86readMultiple = [](int, int, double*, int, int*, int*) { return called("GSV86readMultiple"); };
-    api.GSV86release = [](int) { return called("GSV86release"); };
-    api.GSV86getLastErrorText = [](int, char* text) {
-        const std::size_t n = std::min<std::size_t>(script.error_bytes.size(), GSV86_ERROR_TEXT_SIZE);
-        std::memcpy(text, script.error_bytes.data(), n);
-        if (script.error_text_has_nul)
-            text[n] = '\0';
-        return called("GSV86getLastErrorText");
-    };
-    return api;
-}
-
 class AmplifierControl : public ::testing::Test {
 protected:
-    void SetUp() override { script = Script{}; }
+    void SetUp() override { reset_script(); }
     const Gsv86Api api = scripted_api();
 };
 
@@ -86,7 +26,7 @@ std::string check_message(const Gsv86Api& api, int retcode, const char* func_nam
 TEST_F(AmplifierControl, CheckPassesZeroAndPositiveCodesWithoutAskingForText) {
     EXPECT_NO_THROW(check(api, 0, "GSV86release", 3));
     EXPECT_NO_THROW(check(api, 7, "GSV86release", 3));
-    EXPECT_TRUE(script.calls.empty());
+    EXPECT_TRUE(script().calls.empty());
 }
 
 TEST_F(AmplifierControl, CheckMessageCarriesTheLibraryText) {
@@ -119,8 +59,8 @@ TEST_F(AmplifierControl, CheckMessageCarriesTheLibraryText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        script.error_bytes = c.error_bytes;
-        script.error_text_has_nul = c.has_nul;
+        script().error_text = c.error_bytes;
+        script().error_text_terminated = c.has_nul;
         const std::string message = check_message(api, -1, "GSV86actExt");
         const std::string expected =
             c.expected.starts_with("GSV86actExt") ? c.expected : "GSV86actExt failed (rc=-1): " + c.expected;
@@ -129,7 +69,7 @@ TEST_F(AmplifierControl, CheckMessageCarriesTheLibraryText) {
 }
 
 TEST_F(AmplifierControl, DllErrorTextReadsAFreshZeroedBufferEachTime) {
-    script.error_bytes = "long first error text";
+    script().error_text = "long first error text";
     EXPECT_EQ(dll_error_text(api, 3), "long first error text");
     // A library that writes nothing leaves the zero-filled buffer: an empty text, not the old one.
     Gsv86Api silent = api;
@@ -138,8 +78,8 @@ TEST_F(AmplifierControl, DllErrorTextReadsAFreshZeroedBufferEachTime) {
 }
 
 TEST_F(AmplifierControl, StartUpInRangeCallsInOrderAndPrintsNoReplacement) {
-    script.lowest_hz = 1.0;
-    script.highest_hz = 100.0;
+    script().lowest_hz = 1.0;
+    script().highest_hz = 100.0;
     std::ostringstream console;
     init_device(api, 3, 50.0, console);
 
@@ -156,9 +96,9 @@ TEST_F(AmplifierControl, StartUpInRangeCallsInOrderAndPrintsNoReplacement) {
                                             "GSV86getFrequency",
                                             "GSV86clearDeviceBuf",
                                             "GSV86clearDLLbuffer"};
-    EXPECT_EQ(script.calls, order);
-    EXPECT_EQ(script.rates_set, std::vector<double>{50.0});
-    EXPECT_EQ(script.filter_modes, std::vector<int>{1});
+    EXPECT_EQ(script().calls, order);
+    EXPECT_EQ(script().rates_set, std::vector<double>{50.0});
+    EXPECT_EQ(script().filter_modes, std::vector<int>{1});
 }
 
 TEST_F(AmplifierControl, StartUpClampsTheRequestedRate) {
@@ -181,12 +121,12 @@ TEST_F(AmplifierControl, StartUpClampsTheRequestedRate) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.requested);
-        script = Script{};
-        script.lowest_hz = c.lowest;
-        script.highest_hz = c.highest;
+        reset_script();
+        script().lowest_hz = c.lowest;
+        script().highest_hz = c.highest;
         std::ostringstream console;
         init_device(api, 3, c.requested, console);
-        EXPECT_EQ(script.rates_set, std::vector<double>{c.expected_set});
+        EXPECT_EQ(script().rates_set, std::vector<double>{c.expected_set});
         const std::string text = console.str();
         const bool has_line = text.find("Requested frequency") != std::string::npos;
         EXPECT_EQ(has_line, !c.replacement_line.empty());
@@ -206,13 +146,13 @@ TEST_F(AmplifierControl, NonFiniteRateIsAnErrorBeforeAnythingIsSet) {
     };
     for (const Case& c : {Case{NAN_VALUE, 1.0, 100.0}, Case{NAN_VALUE, 200.0, 100.0}, Case{INF, 1.0, INF}}) {
         SCOPED_TRACE(c.requested);
-        script = Script{};
-        script.lowest_hz = c.lowest;
-        script.highest_hz = c.highest;
+        reset_script();
+        script().lowest_hz = c.lowest;
+        script().highest_hz = c.highest;
         std::ostringstream console;
         EXPECT_THROW(init_device(api, 3, c.requested, console), AmplifierError);
-        EXPECT_TRUE(script.rates_set.empty());
-        EXPECT_EQ(std::count(script.calls.begin(), script.calls.end(), "GSV86startTX"), 0);
+        EXPECT_TRUE(script().rates_set.empty());
+        EXPECT_EQ(std::count(script().calls.begin(), script().calls.end(), "GSV86startTX"), 0);
     }
 }
 
@@ -229,20 +169,16 @@ TEST_F(AmplifierControl, StartUpStopsAtTheFirstFailedCheckedStep) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failing);
-        script = Script{};
-        script.codes[c.failing] = -2;
-        script.error_bytes = "device says no";
+        reset_script();
+        script().codes[c.failing] = -2;
+        script().error_text = "device says no";
         std::ostringstream console;
-        try {
-            init_device(api, 3, 50.0, console);
-            ADD_FAILURE() << "no error";
-        } catch (const AmplifierError& e) {
-            EXPECT_EQ(std::string(e.what()), std::string(c.failing) + " failed (rc=-2): device says no");
-        }
+        EXPECT_EQ(error_message_of<AmplifierError>([&] { init_device(api, 3, 50.0, console); }),
+                  std::string(c.failing) + " failed (rc=-2): device says no");
         // The failed call is followed only by the error text fetch; nothing after it runs.
-        ASSERT_GE(script.calls.size(), 2u);
-        EXPECT_EQ(script.calls[script.calls.size() - 2], c.failing);
-        EXPECT_EQ(script.calls.back(), "GSV86getLastErrorText");
+        ASSERT_GE(script().calls.size(), 2u);
+        EXPECT_EQ(script().calls[script().calls.size() - 2], c.failing);
+        EXPECT_EQ(script().calls.back(), "GSV86getLastErrorText");
         EXPECT_TRUE(console.str().ends_with(c.last_line)) << console.str();
     }
 }
@@ -250,7 +186,7 @@ TEST_F(AmplifierControl, StartUpStopsAtTheFirstFailedCheckedStep) {
 TEST_F(AmplifierControl, UncheckedResultsDoNotStopStartUp) {
     for (const char* name :
          {"GSV86stopTX", "GSV86setModeAfilterAuto", "GSV86clearDeviceBuf", "GSV86clearDLLbuffer"})
-        script.codes[name] = -9;
+        script().codes[name] = -9;
     std::ostringstream console;
     EXPECT_NO_THROW(init_device(api, 3, 50.0, console));
     EXPECT_TRUE(console.str().ends_with("Transmission started.\n"));

@@ -1,6 +1,7 @@
 // Reading the newest complete frame: which values of a read go to which channel, when a read gives
 // nothing new, and which reads fail, against a scripted library.
 #include "amplifier_control.h"
+#include "error_message.h"
 #include "frame_reading.h"
 #include "scripted_amplifier.h"
 
@@ -17,14 +18,6 @@ const std::vector<int> CHANNELS_1_TO_8{1, 2, 3, 4, 5, 6, 7, 8};
 const std::vector<std::string> READ_ONLY{"GSV86readMultiple"};
 const std::vector<std::string> FAILED_READ{"GSV86readMultiple", "GSV86clearDeviceBuf", "GSV86clearDLLbuffer",
                                            "GSV86getLastErrorText"};
-
-// Channels 1-8 holding first, first + 1, ... first + 7.
-ChannelValues channels_1_to_8(double first) {
-    ChannelValues values;
-    for (int c = 1; c <= 8; ++c)
-        values[c] = first + c - 1;
-    return values;
-}
 
 enum class Outcome { frame, nothing_new, error };
 
@@ -63,16 +56,15 @@ TEST_P(FrameReading, NewestCompleteFrameOrNothingOrAnError) {
     case Outcome::nothing_new:
         EXPECT_EQ(read_newest_frame(api, 3, c.channels, c.mult_frames), std::nullopt);
         break;
-    case Outcome::error:
-        try {
-            (void)read_newest_frame(api, 3, c.channels, c.mult_frames);
-            ADD_FAILURE() << "no error";
-        } catch (const AmplifierError& e) {
-            if (c.message) {
-                EXPECT_EQ(std::string(e.what()), *c.message);
-            }
+    case Outcome::error: {
+        const std::string message = error_message_of<AmplifierError>(
+            [&] { return read_newest_frame(api, 3, c.channels, c.mult_frames); });
+        EXPECT_NE(message, NO_ERROR_RAISED);
+        if (c.message) {
+            EXPECT_EQ(message, *c.message);
         }
         break;
+    }
     }
     EXPECT_EQ(script().requested_counts, c.requested_counts);
     EXPECT_EQ(script().calls, c.calls);

@@ -3,6 +3,7 @@
 #include "amplifier_control.h"
 #include "axial_bending.h"
 #include "classify_alignment.h"
+#include "error_message.h"
 #include "probe_model.h"
 #include "shown_library_text.h"
 #include "sim_library.h"
@@ -123,12 +124,8 @@ TEST_F(SimulatedAmplifier, CallsOnAClosedPortFailWithTheReason) {
     for (const int code : codes)
         EXPECT_LT(code, 0);
     EXPECT_EQ(dll_error_text(api, 7), "COM7 is not open");
-    try {
-        check(api, api.GSV86startTX(7), "GSV86startTX", 7);
-        ADD_FAILURE() << "no error";
-    } catch (const AmplifierError& e) {
-        EXPECT_STREQ(e.what(), "GSV86startTX failed (rc=-1): COM7 is not open");
-    }
+    EXPECT_EQ(error_message_of<AmplifierError>([&] { check(api, api.GSV86startTX(7), "GSV86startTX", 7); }),
+              "GSV86startTX failed (rc=-1): COM7 is not open");
 }
 
 TEST_F(SimulatedAmplifier, PortsOpenOnceAndReleaseHarmlessly) {

@@ -1,13 +1,12 @@
 // The fuzzer's seed corpus and every input it ever found a fault with, replayed through the whole
 // configuration path in the normal suite (under the sanitizers in the sanitized build).
 #include "config_path_exercise.h"
+#include "file_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,16 +32,11 @@ std::vector<InputFile> files_in(const fs::path& dir) {
     return files;
 }
 
-std::string bytes_of(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class ReplayedInput : public testing::TestWithParam<InputFile> {};
 
 // Each input ends in settings or one of the two documented errors; nothing else escapes.
 TEST_P(ReplayedInput, EndsInSettingsOrADocumentedError) {
-    const std::string bytes = bytes_of(GetParam().path);
+    const std::string bytes = file_bytes(GetParam().path);
     EXPECT_NO_THROW((void)exercise_config_path(bytes));
 }
 
@@ -61,9 +55,9 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ReplayedInput);
 // The default configuration as shipped must give settings, not merely avoid a crash: a seed corpus
 // of refused inputs would teach the fuzzer nothing about the settings.
 TEST(SeedCorpus, DefaultConfigurationGivesSettings) {
-    EXPECT_EQ(exercise_config_path(bytes_of(fs::path(FUZZ_CORPUS_DIR) / "default_config.yaml")),
+    EXPECT_EQ(exercise_config_path(file_bytes(fs::path(FUZZ_CORPUS_DIR) / "default_config.yaml")),
               ConfigOutcome::settings);
-    EXPECT_EQ(exercise_config_path(bytes_of(fs::path(FUZZ_CORPUS_DIR) / "merge_keys_and_anchors.yaml")),
+    EXPECT_EQ(exercise_config_path(file_bytes(fs::path(FUZZ_CORPUS_DIR) / "merge_keys_and_anchors.yaml")),
               ConfigOutcome::settings);
 }
 } // namespace

@@ -3,6 +3,8 @@
 // size through pdfinfo (Debian's poppler-utils). Where those programs aren't found (the suite under
 // Wine) the callers skip what needs them; the file's own checks don't need them.
 
+#include "file_bytes.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -11,10 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 
 namespace pdf_reading {
@@ -72,11 +71,6 @@ inline std::string collapsed(const std::string& text) {
         out += c;
     }
     return out;
-}
-
-inline std::string file_bytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 /// What holds for any PDF written, with or without poppler: there, starting with "%PDF-", ending

@@ -1,6 +1,7 @@
 // Saving a report: its two files side by side under the stamp's names, both or neither.
 
 #include "csv_reader.h"
+#include "file_bytes.h"
 #include "pdf_reading.h"
 #include "report_csv.h"
 #include "report_files.h"
@@ -59,7 +60,7 @@ TEST(ReportFiles, WritesThePdfAndTheCsvSideBySide) {
     EXPECT_EQ(saved.pdf, dir.path() / "alignment_report_20261215_214507.pdf");
     EXPECT_EQ(saved.csv, dir.path() / "alignment_report_20261215_214507.csv");
     pdf_reading::expect_whole_pdf(saved.pdf);
-    const auto rows = read_csv(pdf_reading::file_bytes(saved.csv), CsvLineEnds::crlf);
+    const auto rows = read_csv(file_bytes(saved.csv), CsvLineEnds::crlf);
     EXPECT_EQ(rows, read_csv(report_csv_text(report), CsvLineEnds::crlf));
     EXPECT_EQ(rows.size(), 1 + report.separations.size());
     EXPECT_EQ(entries_in(dir.path()), 2u) << "no temporary file left";
@@ -91,7 +92,7 @@ TEST(ReportFiles, ReplacesAnEarlierReportOfTheSameStamp) {
     dir.write("alignment_report_20261215_214507.csv", "old");
     const SavedReport saved = save_report(dir.path(), STAMP, sample::empty_report(), picture());
     ASSERT_TRUE(saved.ok) << saved.failed;
-    EXPECT_EQ(read_csv(pdf_reading::file_bytes(saved.csv)).size(), 1u);
+    EXPECT_EQ(read_csv(file_bytes(saved.csv)).size(), 1u);
 }
 
 TEST(ReportFiles, DirectoryThatDoesNotExistFailsAtThePdfAndLeavesNothing) {
@@ -112,7 +113,7 @@ TEST(ReportFiles, DirectoryThatIsARegularFileFailsAndLeavesItAlone) {
     const SavedReport saved = save_report(dir.path() / "reports", STAMP, sample::report(), picture());
     EXPECT_FALSE(saved.ok);
     EXPECT_EQ(saved.failed, dir.path() / "reports" / "alignment_report_20261215_214507.pdf");
-    EXPECT_EQ(pdf_reading::file_bytes(dir.path() / "reports"), "a file, not a directory");
+    EXPECT_EQ(file_bytes(dir.path() / "reports"), "a file, not a directory");
     EXPECT_EQ(entries_in(dir.path()), 1u);
 }
 

@@ -2,6 +2,7 @@
 // search and copy find), checked for the facts an auditor looks for; the file itself checked whatever
 // tools there are.
 
+#include "file_bytes.h"
 #include "number_format.h"
 #include "pdf_reading.h"
 #include "report_csv.h"
@@ -438,7 +439,7 @@ TEST(ReportPdfFailure, ParentIsARegularFile) {
     dir.write("not_a_directory", "x");
     const fs::path path = dir.path() / "not_a_directory" / "report.pdf";
     EXPECT_FALSE(write_report_pdf(path, sample::report(), window_picture()));
-    EXPECT_EQ(pdf_reading::file_bytes(dir.path() / "not_a_directory"), "x");
+    EXPECT_EQ(file_bytes(dir.path() / "not_a_directory"), "x");
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path()))
         ++entries;

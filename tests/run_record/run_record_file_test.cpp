@@ -2,6 +2,7 @@
 // order, and lines that failed to go in written later exactly once, as a CSV reader reads the file.
 
 #include "csv_reader.h"
+#include "file_bytes.h"
 #include "record_lines.h"
 #include "run_record_file.h"
 #include "temp_dir.h"
@@ -36,15 +37,10 @@ std::string line(int n) {
     return record_line(clear_zero_event(SUBJECT, time_of(n)), CHANNELS);
 }
 
-std::string file_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The first cell of every row of the record, as a reader sees it: "time" for the header, then the
 // lines' times. Every row must be as wide as the header, or a line was cut or merged.
 std::vector<std::string> first_cells(const fs::path& path) {
-    const auto rows = read_csv(file_text(path), CsvLineEnds::crlf);
+    const auto rows = read_csv(file_bytes(path), CsvLineEnds::crlf);
     std::vector<std::string> cells;
     for (const CsvRow& row : rows) {
         EXPECT_EQ(row.size(), rows.front().size()) << "row " << cells.size() << " has another width";
@@ -100,7 +96,7 @@ TEST_F(RunRecordFileTest, TakenNamesGetTheNextNumber) {
     EXPECT_EQ(second.path(), dir.path() / ("alignment_run_" + STAMP + "_3.csv"));
     EXPECT_EQ(first_cells(record.path()), header_and_lines({1, 3}));
     EXPECT_EQ(first_cells(second.path()), header_and_lines({2}));
-    EXPECT_EQ(file_text(dir.path() / ("alignment_run_" + STAMP + ".csv")), FOREIGN);
+    EXPECT_EQ(file_bytes(dir.path() / ("alignment_run_" + STAMP + ".csv")), FOREIGN);
 }
 
 TEST(RunRecordFile, EmptyDirectoryMeansTheWorkingDirectory) {
@@ -227,12 +223,12 @@ private:
 
 TEST_F(RunRecordFileTest, PartlyWrittenLinesAreCutOff) {
     ASSERT_TRUE(record.append(line(1), STAMP));
-    const std::string before = file_text(record.path());
+    const std::string before = file_bytes(record.path());
     {
         const FileSizeLimit limit(before.size() + line(2).size() / 2);
         EXPECT_FALSE(record.append(line(2), STAMP));
     }
-    EXPECT_EQ(file_text(record.path()), before);
+    EXPECT_EQ(file_bytes(record.path()), before);
     EXPECT_EQ(record.pending_lines(), 1u);
 
     ASSERT_TRUE(record.append(line(3), STAMP));
@@ -245,7 +241,7 @@ TEST_F(RunRecordFileTest, HeaderCutOffIsWrittenAgain) {
         EXPECT_FALSE(record.append(line(1), STAMP));
     }
     EXPECT_TRUE(record.created());
-    EXPECT_EQ(file_text(record.path()), "");
+    EXPECT_EQ(file_bytes(record.path()), "");
 
     ASSERT_TRUE(record.append(line(2), STAMP));
     EXPECT_EQ(first_cells(record.path()), header_and_lines({1, 2}));

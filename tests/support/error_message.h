@@ -2,9 +2,13 @@
 // The message of the error a call raises, for tests that compare messages.
 
 #include <string>
+#include <string_view>
 #include <utility>
 
-/// What `call()` raised as an `Error` (its what()), or "(no error)" when it returned normally.
+/// What `error_message_of` gives for a call that raised nothing.
+inline constexpr std::string_view NO_ERROR_RAISED = "(no error)";
+
+/// What `call()` raised as an `Error` (its what()), or NO_ERROR_RAISED when it returned normally.
 /// Errors of other types pass through and fail the test.
 template <typename Error, typename Call>
 [[nodiscard]] std::string error_message_of(Call&& call) {
@@ -13,5 +17,5 @@ template <typename Error, typename Call>
     } catch (const Error& e) {
         return e.what();
     }
-    return "(no error)";
+    return std::string(NO_ERROR_RAISED);
 }

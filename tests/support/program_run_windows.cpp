@@ -1,4 +1,5 @@
 #include "program_run.h"
+#include "window_search.h"
 
 #include <windows.h>
 
@@ -70,27 +71,6 @@ HANDLE inheritable_file(const fs::path& path, DWORD access, DWORD disposition) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
                        disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-// True when `pid` has a visible top-level window.
-bool has_visible_window(DWORD pid) {
-    struct Search {
-        DWORD pid;
-        bool found;
-    } search{pid, false};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == s->pid && IsWindowVisible(window)) {
-                s->found = true;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 // The runner shares its console with the program and sends Ctrl+C to every process on it, itself
@@ -177,7 +157,7 @@ bool ProgramRun::poll_end() {
 
 bool ProgramRun::handles_interrupts() const {
     // The program installs its handler before it builds its window: a visible window means it is there.
-    return has_visible_window(static_cast<DWORD>(pid_));
+    return visible_window_of(static_cast<DWORD>(pid_)) != nullptr;
 }
 
 void ProgramRun::describe_end(ProgramEnd& end) const {

@@ -6,13 +6,30 @@
 namespace {
 AmplifierScript current;
 
-int clear_device(int) {
-    current.calls.emplace_back("GSV86clearDeviceBuf");
-    return 0;
+// Notes the call and gives the result scripted for it.
+int called(const char* name) {
+    current.calls.emplace_back(name);
+    const auto it = current.codes.find(name);
+    return it == current.codes.end() ? 0 : it->second;
 }
-int clear_dll(int) {
-    current.calls.emplace_back("GSV86clearDLLbuffer");
-    return 0;
+
+int set_frequency(int, double hz) {
+    current.rates_set.push_back(hz);
+    current.rate_in_effect_hz = hz;
+    return called("GSV86setFrequency");
+}
+int data_rate_range(int, double* highest, double* lowest) {
+    *highest = current.highest_hz;
+    *lowest = current.lowest_hz;
+    return called("GSV86getDataRateRange");
+}
+double frequency(int) {
+    (void)called("GSV86getFrequency");
+    return current.rate_in_effect_hz;
+}
+int set_filter_mode(int, int on) {
+    current.filter_modes.push_back(on);
+    return called("GSV86setModeAfilterAuto");
 }
 int read_multiple(int, int, double* values, int count, int* valsread, int* errflags) {
     current.calls.emplace_back("GSV86readMultiple");
@@ -30,17 +47,15 @@ int read_multiple(int, int, double* values, int count, int* valsread, int* errfl
     return read.result;
 }
 int release(int) {
-    current.calls.emplace_back("GSV86release");
     ++current.release_calls;
-    return current.release_result;
+    return called("GSV86release");
 }
 int last_error_text(int, char* text) {
-    current.calls.emplace_back("GSV86getLastErrorText");
-    std::strncpy(text, current.error_text.c_str(), GSV86_ERROR_TEXT_SIZE - 1);
-    return 0;
-}
-int ok(int) {
-    return 0;
+    const std::size_t n = std::min<std::size_t>(current.error_text.size(), GSV86_ERROR_TEXT_SIZE);
+    std::memcpy(text, current.error_text.data(), n);
+    if (current.error_text_terminated)
+        text[n] = '\0';
+    return called("GSV86getLastErrorText");
 }
 } // namespace
 
@@ -54,16 +69,16 @@ void reset_script() {
 
 Gsv86Api scripted_api() {
     Gsv86Api api;
-    api.GSV86actExt = ok;
-    api.GSV86startTX = ok;
-    api.GSV86stopTX = ok;
-    api.GSV86setFrequency = [](int, double) { return 0; };
-    api.GSV86getDataRateRange = [](int, double*, double*) { return 0; };
-    api.GSV86getFrequency = [](int) { return 50.0; };
-    api.GSV86setModeAfilterAuto = [](int, int) { return 0; };
-    api.GSV86clearDeviceBuf = clear_device;
-    api.GSV86clearDLLbuffer = clear_dll;
-    api.GSV86read = [](int, int, double*) { return 0; };
+    api.GSV86actExt = [](int) { return called("GSV86actExt"); };
+    api.GSV86startTX = [](int) { return called("GSV86startTX"); };
+    api.GSV86stopTX = [](int) { return called("GSV86stopTX"); };
+    api.GSV86setFrequency = set_frequency;
+    api.GSV86getDataRateRange = data_rate_range;
+    api.GSV86getFrequency = frequency;
+    api.GSV86setModeAfilterAuto = set_filter_mode;
+    api.GSV86clearDeviceBuf = [](int) { return called("GSV86clearDeviceBuf"); };
+    api.GSV86clearDLLbuffer = [](int) { return called("GSV86clearDLLbuffer"); };
+    api.GSV86read = [](int, int, double*) { return called("GSV86read"); };
     api.GSV86readMultiple = read_multiple;
     api.GSV86release = release;
     api.GSV86getLastErrorText = last_error_text;
@@ -75,6 +90,13 @@ ScriptedRead counting_read(int channels, int frames, int valsread) {
     for (int i = 0; i < channels * frames; ++i)
         read.values.push_back(i);
     return read;
+}
+
+ChannelValues channels_1_to_8(double first) {
+    ChannelValues values;
+    for (int c = 1; c <= 8; ++c)
+        values[c] = first + c - 1;
+    return values;
 }
 
 ScriptedRead frame_read(const std::vector<double>& frame) {

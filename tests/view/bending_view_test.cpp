@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(EscAndCtrlQ, ClosingTest,
 TEST_F(ViewTest, FailedReleaseOnCloseIsANoteAndClosingGoesOn) {
     BendingViewProbe v = make_view();
     v.view.show();
-    script().release_result = -1;
+    script().codes["GSV86release"] = -1;
     script().error_text = "port closed";
     ConsoleCapture console;
     EXPECT_TRUE(v.view.close());

@@ -15,14 +15,6 @@ ChannelValues start_values() {
     return values;
 }
 
-// Channels 1-8 holding first, first + 1, ... first + 7.
-ChannelValues channels_1_to_8(double first) {
-    ChannelValues values;
-    for (int c = 1; c <= 8; ++c)
-        values[c] = first + c - 1;
-    return values;
-}
-
 TEST_F(ReadValuesTest, StartValuesUntilAFrameArrivesThenTheLastGoodRead) {
     BendingViewProbe v = make_view();
     EXPECT_EQ(v._last_vals, start_values());

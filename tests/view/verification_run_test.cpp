@@ -7,6 +7,7 @@
 #include "bending_view_probe.h"
 #include "csv_reader.h"
 #include "event_loop.h"
+#include "file_bytes.h"
 #include "modal_boxes.h"
 #include "number_format.h"
 #include "pdf_reading.h"
@@ -23,7 +24,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -72,13 +72,6 @@ private:
     TempDir work_;
     QString previous_dir_;
 };
-
-std::string file_text(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void expect_near(const BendingResult& r, const probe_model::Bending& expected, const char* what) {
     EXPECT_NEAR(r.eps_bx, expected.x, TOLERANCE) << what;
@@ -143,7 +136,7 @@ TEST_F(VerificationOnTheSimulator, ZeroCapturesAtTwoLoadsAndTheReportTellMachine
     ASSERT_EQ(files.size(), 2);
     EXPECT_TRUE(files[0].endsWith(".pdf"));
     EXPECT_TRUE(std::filesystem::exists(files[0].toStdU16String()));
-    const std::vector<CsvRow> rows = read_csv(file_text(files[1].toStdU16String()));
+    const std::vector<CsvRow> rows = read_csv(file_bytes(files[1].toStdU16String()));
     ASSERT_EQ(rows.size(), 5U); // header, two loads times two planes
     const CsvRow& header = rows[0];
     const auto cell = [&](const CsvRow& row, const std::string& column) {

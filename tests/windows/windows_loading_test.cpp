@@ -2,8 +2,10 @@
 // the names the program gives itself and its folder.
 #include "base_dirs.h"
 #include "dll_search.h"
+#include "error_message.h"
 #include "library_load_error.h"
 #include "temp_dir.h"
+#include "utf8_path.h"
 #include "vendor_library.h"
 
 #include <gtest/gtest.h>
@@ -30,21 +32,13 @@ TEST(VendorLibraryOnWindows, FindsTheLibrarysOwnDllsBesideItNotInTheWorkingDirec
     const fs::path old_cwd = fs::current_path();
     fs::current_path(working.path());
     std::unique_ptr<VendorLibrary> library;
-    std::string failure;
-    try {
+    const std::string failure = error_message_of<VendorLibraryError>([&] {
         library =
             VendorLibrary::load(resources.path(), "vendor.dll", resources.path() / "alignment_view.exe");
-    } catch (const VendorLibraryError& e) {
-        failure = e.what();
-    }
+    });
     fs::current_path(old_cwd);
     ASSERT_TRUE(library) << failure;
     EXPECT_EQ(library->api().GSV86actExt(3), 42); // the DLL beside it answers 42, the other 7
-}
-
-std::string utf8(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
 }
 
 bool running_under_wine() {
@@ -140,14 +134,12 @@ TEST(VendorLibraryOnWindows, LoadFailuresSayWhatIsWrong) {
             continue;
         TempDir resources;
         c.put(resources.path());
-        try {
-            (void)VendorLibrary::load(resources.path(), "vendor.dll",
-                                      resources.path() / "alignment_view.exe");
-            ADD_FAILURE() << "loaded";
-        } catch (const VendorLibraryError& e) {
-            EXPECT_EQ(std::string(e.what()), "Could not load the amplifier library " +
-                                                 utf8(resources.path() / "vendor.dll") + ": " + c.reason);
-        }
+        EXPECT_EQ(error_message_of<VendorLibraryError>([&] {
+                      return VendorLibrary::load(resources.path(), "vendor.dll",
+                                                 resources.path() / "alignment_view.exe");
+                  }),
+                  "Could not load the amplifier library " + utf8(resources.path() / "vendor.dll") + ": " +
+                      c.reason);
     }
     // Windows reports a 32-bit DLL that a 64-bit library imports with the same code as a 32-bit library:
     // the library's own header tells the two apart.
@@ -187,17 +179,14 @@ TEST(VendorLibraryOnWindows, RunTimeLoadsSearchTheLibrarysFolderNeverTheWorkingD
         fs::current_path(working.path());
         SetEnvironmentVariableW(L"PATH", (on_path.path().wstring() + L";" + old_path).c_str());
         int answer = 0;
-        std::string failure;
-        try {
+        const std::string failure = error_message_of<VendorLibraryError>([&] {
             const auto library =
                 VendorLibrary::load(resources.path(), "vendor.dll", resources.path() / "alignment_view.exe");
             answer = library->api().GSV86actExt(3);
-        } catch (const VendorLibraryError& e) {
-            failure = e.what();
-        }
+        });
         SetEnvironmentVariableW(L"PATH", old_path.c_str());
         fs::current_path(old_cwd);
-        EXPECT_EQ(failure, "");
+        EXPECT_EQ(failure, NO_ERROR_RAISED);
         EXPECT_EQ(answer, c.answer);
     }
 }

@@ -2,8 +2,10 @@
 // the library's own error texts in the ANSI code page.
 #include "amplifier_control.h"
 #include "code_page_text.h"
+#include "error_message.h"
 #include "library_load_error.h"
 #include "temp_dir.h"
+#include "utf8_path.h"
 #include "vendor_library.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +21,6 @@
 
 namespace {
 namespace fs = std::filesystem;
-
-std::string utf8(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
 
 // After the line the program has always printed, one that says where the library goes and, where the
 // program's folder has the configuration for the simulated amplifier (as the package has), how to
@@ -48,17 +45,14 @@ TEST(LibraryNotFoundOnWindows, NextLineSaysWhereToCopyItAndHowToStartWithoutIt) 
         fs::create_directories(resources);
         if (c.simulated_configuration)
             dir.write(fs::path(u8"Prüfstand") / "simulated amplifier" / "alignment_config.yaml", "device:\n");
-        try {
-            (void)VendorLibrary::load(resources, "MEGSV86x64.dll", resources / "alignment_view.exe");
-            ADD_FAILURE() << "loaded";
-        } catch (const VendorLibraryError& e) {
-            EXPECT_EQ(
-                std::string(e.what()),
-                "'MEGSV86x64.dll' was not found in " + utf8(resources / "alignment_view.exe") +
-                    "\nCopy the amplifier library MEGSV86x64.dll (and any DLLs that come with it) into the "
-                    "folder " +
-                    utf8(resources) + c.advice_after_folder);
-        }
+        EXPECT_EQ(error_message_of<VendorLibraryError>([&] {
+                      return VendorLibrary::load(resources, "MEGSV86x64.dll",
+                                                 resources / "alignment_view.exe");
+                  }),
+                  "'MEGSV86x64.dll' was not found in " + utf8(resources / "alignment_view.exe") +
+                      "\nCopy the amplifier library MEGSV86x64.dll (and any DLLs that come with it) into the "
+                      "folder " +
+                      utf8(resources) + c.advice_after_folder);
     }
 }
 
