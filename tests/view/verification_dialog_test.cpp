@@ -106,6 +106,8 @@ TEST_F(VerificationDialogTest, ControlsAndTheirMnemonics) {
         {Qt::Key_M, d.machine}, {Qt::Key_S, d.specimen},    {Qt::Key_P, d.operator_name},
         {Qt::Key_L, d.load},    {Qt::Key_O, d.orientation}, {Qt::Key_T, d.capture_time}};
     for (const auto& [key, widget] : mnemonics) {
+        // Each key has to move the focus: it starts elsewhere.
+        (widget == d.machine ? d.specimen : d.machine)->setFocus();
         press_key_sequence(&dialog, QKeySequence(Qt::ALT | key));
         EXPECT_EQ(QApplication::focusWidget(), widget) << QKeySequence(key).toString().toStdString();
     }
