@@ -3,10 +3,7 @@
 #include "key_presses.h"
 #include "view_fixture.h"
 
-#include <QApplication>
 #include <QGroupBox>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -126,7 +123,7 @@ TEST_F(ConstructionTest, LayoutAsTheOperatorSeesIt) {
     BendingViewProbe v = make_view();
     v.view.resize(960, 520);
     v.view.show();
-    QApplication::processEvents();
+    run_pending_events();
     // Left column 220, plots 1000, margins and spacing 8: the minimum wins over 960.
     EXPECT_GE(v.view.width(), 8 + 220 + 8 + 1000 + 8);
     EXPECT_GE(v.glw->width(), 1000);
@@ -175,13 +172,13 @@ TEST_F(ConstructionTest, PlotsStayPutWhileTheFiguresChangeWidth) {
     v.view.show();
     script().reads.push_back(frame_read({1, 1, 1, 1, 1, 1, 1, 1}));
     v.update_view();
-    QApplication::processEvents();
+    run_pending_events();
     const QRect plot_a = v.axA->geometry();
     const QRect info_a = v.infoA->geometry();
     script().reads.push_back(
         frame_read({-1234567, 2345678, -3456789, 4567890, 1.5e7, -2.5e-7, 3.5e7, 4.5e7}));
     v.update_view();
-    QApplication::processEvents();
+    run_pending_events();
     EXPECT_EQ(v.axA->geometry(), plot_a);
     EXPECT_EQ(v.infoA->geometry(), info_a);
     EXPECT_TRUE(v.infoA->text().contains("bending mom = 1.57134e+06")) << v.infoA->text().toStdString();
