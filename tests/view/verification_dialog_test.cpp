@@ -317,19 +317,19 @@ TEST(VerificationRecord, UnwritableRecordWarnsNamingThePathAndTheNextCaptureWrit
         }));
     };
 
-    BoxCloser boxes;
+    ModalBoxes boxes;
     capture();
-    ASSERT_EQ(boxes.boxes.size(), 1U);
-    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(boxes.boxes[0].title, "Record not written");
-    EXPECT_TRUE(boxes.boxes[0].text.contains(
+    ASSERT_EQ(boxes.seen.size(), 1U);
+    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes.seen[0].title, "Record not written");
+    EXPECT_TRUE(boxes.seen[0].text.contains(
         QDir::toNativeSeparators(QString::fromStdU16String(d.record.path().u16string()))))
-        << boxes.boxes[0].text.toStdString();
+        << boxes.seen[0].text.toStdString();
     EXPECT_EQ(d.table->rowCount(), 1);
 
     std::filesystem::create_directory(missing);
     capture();
-    EXPECT_EQ(boxes.boxes.size(), 1U);
+    EXPECT_EQ(boxes.seen.size(), 1U);
     EXPECT_EQ(d.table->rowCount(), 2);
     const RecordRead read = read_record(d.record.path());
     ASSERT_EQ(read.lines.size(), 2U);
