@@ -3,6 +3,8 @@
 #include "key_presses.h"
 #include "view_fixture.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QTimer>
 
@@ -136,8 +138,18 @@ TEST_F(ConstructionTest, LayoutAsTheOperatorSeesIt) {
     EXPECT_TRUE(v.axA->aspect_locked());
 
     for (QLabel* info : {v.infoA, v.infoB}) {
-        EXPECT_EQ(info->styleSheet(), "font-family: Consolas, 'Courier New', monospace; font-size: 10pt;");
-        EXPECT_GE(info->minimumWidth(), 200);
+        // The figures are shown at 10 pt in a fixed-pitch font, so that they line up from line to line.
+        EXPECT_EQ(info->font().pointSizeF(), 10.0);
+        const QFontInfo shown(info->font());
+        // A platform without fonts (the headless one under Wine) draws stand-ins of no particular pitch.
+        if (!shown.family().isEmpty()) {
+            const QFontMetricsF metrics(info->font());
+            EXPECT_TRUE(shown.fixedPitch()) << shown.family().toStdString();
+            EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiii.111")),
+                      metrics.horizontalAdvance(QStringLiteral("MMMM-888")))
+                << shown.family().toStdString();
+        }
+        EXPECT_GE(info->width(), 200);
         EXPECT_TRUE(info->wordWrap());
         EXPECT_EQ(info->alignment(), Qt::AlignLeft | Qt::AlignTop);
     }
@@ -182,6 +194,14 @@ TEST_F(ConstructionTest, PlotsStayPutWhileTheFiguresChangeWidth) {
     EXPECT_EQ(v.axA->geometry(), plot_a);
     EXPECT_EQ(v.infoA->geometry(), info_a);
     EXPECT_TRUE(v.infoA->text().contains("bending mom = 1.57134e+06")) << v.infoA->text().toStdString();
+    // The widest usual line fits the box: it is neither wrapped (the box would grow) nor cut.
+    script().reads.push_back(frame_read({-1234567, -1234567, -1234567, -1234567, 0, 0, 0, 0}));
+    v.update_view();
+    run_pending_events();
+    const QString widest = QStringLiteral("axial strain = -1.23457e+06");
+    ASSERT_TRUE(v.infoA->text().contains(widest)) << v.infoA->text().toStdString();
+    EXPECT_EQ(v.infoA->geometry(), info_a);
+    EXPECT_LE(v.infoA->fontMetrics().horizontalAdvance(widest), v.infoA->contentsRect().width());
 }
 
 TEST_F(ConstructionTest, LongClassNameWrapsIntoATallerBoxInsteadOfBeingCut) {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -62,7 +63,13 @@ protected:
         button->click();
         ASSERT_TRUE(d.averaging());
         ASSERT_TRUE(run_events_until([&] { return !d.averaging(); }, 15000));
-        EXPECT_TRUE(d.message->styleSheet().isEmpty()) << d.message->text().toStdString();
+        // Taken, not refused.
+        static const QRegularExpression taken(
+            QStringLiteral(R"(^(Zeroed|Capture \d+ taken) from \d+ frames\.$)"));
+        EXPECT_TRUE(taken.match(d.message->text()).hasMatch()) << d.message->text().toStdString();
+        EXPECT_EQ(d.message->palette().color(d.message->foregroundRole()),
+                  d.dialog.palette().color(QPalette::WindowText))
+            << "the message is not in the dialog's usual text colour";
     }
 
     SimLibrary sim_ = SimLibrary::load(SIM_LIBRARY_FILE);
