@@ -82,14 +82,14 @@ protected:
 
     // The display stopped after exactly one box with this text.
     void expect_one_error_box(const std::string& text) {
-        ASSERT_EQ(closer.boxes.size(), 1u);
-        EXPECT_EQ(closer.boxes[0].title.toStdString(), "Error in update");
-        EXPECT_EQ(closer.boxes[0].text.toStdString(), text);
-        EXPECT_EQ(closer.boxes[0].text_format, Qt::PlainText); // a library's text is never markup
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_EQ(boxes.seen[0].title.toStdString(), "Error in update");
+        EXPECT_EQ(boxes.seen[0].text.toStdString(), text);
+        EXPECT_EQ(boxes.seen[0].text_format, Qt::PlainText); // a library's text is never markup
         EXPECT_FALSE(view->timer->isActive());
     }
 
-    BoxCloser closer;
+    ModalBoxes boxes;
     std::unique_ptr<BendingView> window;
     std::unique_ptr<BendingViewProbe> view;
 };
@@ -112,14 +112,14 @@ TEST_P(ReadFailureTick, ShowsOneErrorBoxAndStopsTheDisplay) {
     GetParam().faults();
     run_view_for(300);
     // A loaded machine (the suite under Wine, in parallel) may not have ticked often enough yet.
-    (void)run_events_until([this] { return !closer.boxes.empty(); });
+    (void)run_events_until([this] { return !boxes.seen.empty(); });
     expect_one_error_box(GetParam().message);
     // Nothing ticks after the box: a good frame queued now is never read.
     const QString text_after_error = view->infoA->text();
     ASSERT_EQ(sim().fail("GSV86readMultiple", INT_MAX, -1, nullptr, 0), 0);
     script_read(CHANNELS, CHANNELS, frames(1, 500.0, 500.0));
     run_events_for(100);
-    EXPECT_EQ(closer.boxes.size(), 1u);
+    EXPECT_EQ(boxes.seen.size(), 1u);
     EXPECT_EQ(view->infoA->text(), text_after_error);
 }
 
@@ -194,7 +194,7 @@ TEST_F(TickFault, NegativeValsreadKeepsTheLastValues) {
     script_read(1, -5, frames(1, 999.0, 999.0));
     script_read(1, INT_MIN, frames(1, 999.0, 999.0));
     run_view_for(200);
-    EXPECT_TRUE(closer.boxes.empty());
+    EXPECT_TRUE(boxes.seen.empty());
     EXPECT_TRUE(view->timer->isActive());
     EXPECT_EQ(view->_last_vals.at(1), 100.0);
     EXPECT_EQ(view->_last_vals.at(5), 200.0);
@@ -205,7 +205,7 @@ TEST_F(TickFault, PositiveResultWithoutValuesKeepsTheLastValues) {
     script_read(7, 0);
     script_read(7, CHANNELS - 1, frames(1, 999.0, 999.0));
     run_view_for(200);
-    EXPECT_TRUE(closer.boxes.empty());
+    EXPECT_TRUE(boxes.seen.empty());
     EXPECT_TRUE(view->timer->isActive());
     EXPECT_EQ(view->_last_vals.at(1), 100.0);
 }
@@ -217,7 +217,7 @@ TEST_F(TickFault, ValsreadJustShortOfAFrameBeyondTakesTheArraysLastFrame) {
     values.insert(values.end(), last.begin(), last.end());
     script_read(1, COUNT + CHANNELS - 1, values);
     run_view_for(200);
-    EXPECT_TRUE(closer.boxes.empty());
+    EXPECT_TRUE(boxes.seen.empty());
     EXPECT_EQ(view->_last_vals.at(1), 300.0);
     EXPECT_EQ(view->_last_vals.at(8), 400.0);
 }
@@ -230,7 +230,7 @@ TEST_F(TickFault, NonFiniteValuesAreShownNotPlottedAndDoNotStopTheDisplay) {
     ASSERT_EQ(sim().api().GSV86setFrequency(COM, 1000.0), 0);
     ASSERT_EQ(sim().api().GSV86startTX(COM), 0);
     run_view_for(300);
-    EXPECT_TRUE(closer.boxes.empty());
+    EXPECT_TRUE(boxes.seen.empty());
     EXPECT_TRUE(view->timer->isActive());
     // The point stays at the last finite vector; the text tells the truth about the new values.
     EXPECT_EQ(view->_last_vecA, std::make_pair(10.0, 0.0));

@@ -3,10 +3,9 @@
 #include "key_presses.h"
 #include "view_fixture.h"
 
-#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGroupBox>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -126,7 +125,7 @@ TEST_F(ConstructionTest, LayoutAsTheOperatorSeesIt) {
     BendingViewProbe v = make_view();
     v.view.resize(960, 520);
     v.view.show();
-    QApplication::processEvents();
+    run_pending_events();
     // Left column 220, plots 1000, margins and spacing 8: the minimum wins over 960.
     EXPECT_GE(v.view.width(), 8 + 220 + 8 + 1000 + 8);
     EXPECT_GE(v.glw->width(), 1000);
@@ -139,8 +138,18 @@ TEST_F(ConstructionTest, LayoutAsTheOperatorSeesIt) {
     EXPECT_TRUE(v.axA->aspect_locked());
 
     for (QLabel* info : {v.infoA, v.infoB}) {
-        EXPECT_EQ(info->styleSheet(), "font-family: Consolas, 'Courier New', monospace; font-size: 10pt;");
-        EXPECT_GE(info->minimumWidth(), 200);
+        // The figures are shown at 10 pt in a fixed-pitch font, so that they line up from line to line.
+        EXPECT_EQ(info->font().pointSizeF(), 10.0);
+        const QFontInfo shown(info->font());
+        // A platform without fonts (the headless one under Wine) draws stand-ins of no particular pitch.
+        if (!shown.family().isEmpty()) {
+            const QFontMetricsF metrics(info->font());
+            EXPECT_TRUE(shown.fixedPitch()) << shown.family().toStdString();
+            EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiii.111")),
+                      metrics.horizontalAdvance(QStringLiteral("MMMM-888")))
+                << shown.family().toStdString();
+        }
+        EXPECT_GE(info->width(), 200);
         EXPECT_TRUE(info->wordWrap());
         EXPECT_EQ(info->alignment(), Qt::AlignLeft | Qt::AlignTop);
     }
@@ -175,16 +184,24 @@ TEST_F(ConstructionTest, PlotsStayPutWhileTheFiguresChangeWidth) {
     v.view.show();
     script().reads.push_back(frame_read({1, 1, 1, 1, 1, 1, 1, 1}));
     v.update_view();
-    QApplication::processEvents();
+    run_pending_events();
     const QRect plot_a = v.axA->geometry();
     const QRect info_a = v.infoA->geometry();
     script().reads.push_back(
         frame_read({-1234567, 2345678, -3456789, 4567890, 1.5e7, -2.5e-7, 3.5e7, 4.5e7}));
     v.update_view();
-    QApplication::processEvents();
+    run_pending_events();
     EXPECT_EQ(v.axA->geometry(), plot_a);
     EXPECT_EQ(v.infoA->geometry(), info_a);
     EXPECT_TRUE(v.infoA->text().contains("bending mom = 1.57134e+06")) << v.infoA->text().toStdString();
+    // The widest usual line fits the box: it is neither wrapped (the box would grow) nor cut.
+    script().reads.push_back(frame_read({-1234567, -1234567, -1234567, -1234567, 0, 0, 0, 0}));
+    v.update_view();
+    run_pending_events();
+    const QString widest = QStringLiteral("axial strain = -1.23457e+06");
+    ASSERT_TRUE(v.infoA->text().contains(widest)) << v.infoA->text().toStdString();
+    EXPECT_EQ(v.infoA->geometry(), info_a);
+    EXPECT_LE(v.infoA->fontMetrics().horizontalAdvance(widest), v.infoA->contentsRect().width());
 }
 
 TEST_F(ConstructionTest, LongClassNameWrapsIntoATallerBoxInsteadOfBeingCut) {

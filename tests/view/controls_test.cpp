@@ -35,16 +35,19 @@ struct SaveBox {
 
 SaveBox save_and_read_box(BendingViewProbe& v) {
     SaveBox seen;
-    when_modal_appears([&](QWidget* modal) {
-        seen = {read_box(modal), v.timer->isActive()};
-        EXPECT_EQ(seen.box.buttons, 1);
-        EXPECT_EQ(seen.box.parent, &v.view);
-        // A file name is shown as written, never taken for markup.
-        EXPECT_EQ(seen.box.text_format, Qt::PlainText);
+    ModalBoxes boxes([&](QWidget* modal) {
+        seen.timer_running = v.timer->isActive();
         press_button(modal, "OK");
     });
     v.btn_save->click();
-    EXPECT_TRUE(modal_seen());
+    EXPECT_EQ(boxes.seen.size(), 1U);
+    if (boxes.seen.empty())
+        return seen;
+    seen.box = boxes.seen[0];
+    EXPECT_EQ(seen.box.buttons, 1);
+    EXPECT_EQ(seen.box.parent, &v.view);
+    // A file name is shown as written, never taken for markup.
+    EXPECT_EQ(seen.box.text_format, Qt::PlainText);
     return seen;
 }
 
@@ -93,7 +96,7 @@ struct DialogSeen {
 DialogSeen run_dialog(BendingViewProbe& v, const QString& button,
                       const std::function<void(QCheckBox*, QDoubleSpinBox*, QSpinBox*)>& edit = {}) {
     DialogSeen seen;
-    when_modal_appears([&](QWidget* modal) {
+    ModalBoxes boxes([&](QWidget* modal) {
         auto* dialog = qobject_cast<QDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         auto* check = dialog->findChild<QCheckBox*>();
@@ -107,7 +110,7 @@ DialogSeen run_dialog(BendingViewProbe& v, const QString& button,
         press_button(dialog, button);
     });
     v._open_view_settings_dialog();
-    EXPECT_TRUE(modal_seen());
+    EXPECT_EQ(boxes.seen.size(), 1U);
     return seen;
 }
 

@@ -3,13 +3,13 @@
 // text boxes' backdrop, the circle's rendering) must give the pixels that drawing anew gives, nothing
 // may stay stale after a refresh, and texts, circle and point must sit where they belong, unstretched,
 // in the device's own pixels.
+#include "event_loop.h"
 #include "image_difference.h"
 #include "info_label.h"
 #include "plot/plot_defaults.h"
 #include "plot/plot_items.h"
 #include "view_fixture.h"
 
-#include <QApplication>
 #include <QBackingStore>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -51,17 +51,10 @@ qreal scale_asked() {
     return ok ? scale : 1.0;
 }
 
-void settle() {
-    for (int round = 0; round < 10; ++round) {
-        QApplication::sendPostedEvents();
-        QApplication::processEvents();
-    }
-}
-
 // What the last repaints left in the window's backing store, in device pixels: a region that a refresh
 // should have repainted and didn't, or drew wrongly, shows here (a grab() paints everything afresh).
 QImage on_screen(QWidget& window) {
-    settle();
+    run_pending_events();
     QBackingStore* store = window.backingStore();
     QPaintDevice* device = store != nullptr ? store->paintDevice() : nullptr;
     if (device == nullptr || device->devType() != QInternal::Image)
@@ -147,9 +140,9 @@ void move_to(QWidget& window, QScreen* screen) {
     const QSize size = window.size();
     window.setScreen(screen);
     window.move(screen->geometry().topLeft() + QPoint(20, 20));
-    settle();
+    run_pending_events();
     window.resize(size);
-    settle();
+    run_pending_events();
 }
 
 TEST(DisplayScaling, TextBoxShowsWhatLiesBeneathItUnstretched) {

@@ -2,6 +2,7 @@
 // Usage: view_screenshot <output.png>
 #include "bending_view.h"
 #include "bending_view_probe.h"
+#include "event_loop.h"
 #include "plot/plot_defaults.h"
 #include "scripted_amplifier.h"
 #include "view_fixture.h"
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
     view.resize(960, 520);
     view.show();
     probe.update_view();
-    QApplication::processEvents();
+    run_pending_events();
     const bool saved = view.grab().save(QString::fromLocal8Bit(argv[1]));
     std::cout << "window " << view.width() << " x " << view.height()
               << (saved ? ", saved\n" : ", NOT saved\n");

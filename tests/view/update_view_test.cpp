@@ -7,19 +7,18 @@
 #include <QMessageBox>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
 using UpdateTest = ViewTest;
 
-// Reads the next box, whether the refresh timer ran while it was open, and closes it with OK.
-void expect_box(BoxSeen& seen, bool& timer_active_inside, BendingViewProbe& v) {
-    when_modal_appears([&seen, &timer_active_inside, &v](QWidget* modal) {
-        seen = read_box(modal);
+// Answers a box with OK, noting whether the refresh timer ran while it was open.
+std::function<void(QWidget*)> answer_ok_noting_the_timer(BendingViewProbe& v, bool& timer_active_inside) {
+    return [&v, &timer_active_inside](QWidget* modal) {
         timer_active_inside = v.timer->isActive();
-        EXPECT_EQ(seen.parent, &v.view);
         press_button(modal, "OK");
-    });
+    };
 }
 
 // Gauges 2100/2100/1900/1900 give axial 2000, bending (100, 100), magnitude 141.421 at 45°, 7.07 %:
@@ -88,11 +87,12 @@ TEST_F(UpdateTest, MissingSectionOrGaugeStopsTheDisplayWithOneBoxNamingTheKey) {
     for (const auto& [settings, key] : {std::pair{no_b, "'B'"}, std::pair{no_e270, "'e270'"}}) {
         reset_script();
         BendingViewProbe v = make_view(settings, /*keep_timer=*/true);
-        BoxSeen seen;
         bool timer_active_inside = true;
-        expect_box(seen, timer_active_inside, v);
+        ModalBoxes boxes(answer_ok_noting_the_timer(v, timer_active_inside));
         v.update_view();
-        ASSERT_TRUE(modal_seen());
+        ASSERT_EQ(boxes.seen.size(), 1U);
+        const BoxSeen& seen = boxes.seen[0];
+        EXPECT_EQ(seen.parent, &v.view);
         EXPECT_EQ(seen.title, "Error in update");
         EXPECT_TRUE(seen.text.contains(key)) << seen.text.toStdString();
         EXPECT_EQ(seen.icon, QMessageBox::Critical);
@@ -110,11 +110,13 @@ TEST_F(UpdateTest, LibraryFailureShowsOneBoxAndNoFurtherTickRuns) {
     BendingViewProbe v = make_view(fast, /*keep_timer=*/true);
     script().reads.push_back({-3, 0, {}});
     script().error_text = "<b>COM3</b> gone";
-    BoxSeen seen;
     bool timer_active_inside = true;
-    expect_box(seen, timer_active_inside, v);
+    ModalBoxes boxes(answer_ok_noting_the_timer(v, timer_active_inside));
     run_events_for(300);
-    ASSERT_TRUE(modal_seen());
+    ASSERT_EQ(boxes.seen.size(), 1U);
+    const BoxSeen& seen = boxes.seen[0];
+    EXPECT_EQ(seen.parent, &v.view);
+    EXPECT_FALSE(timer_active_inside);
     // Markup in a library's text is shown as written, never interpreted.
     EXPECT_EQ(seen.text, "GSV86readMultiple error: <b>COM3</b> gone");
     EXPECT_EQ(seen.text_format, Qt::PlainText);

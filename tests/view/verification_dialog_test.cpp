@@ -106,6 +106,8 @@ TEST_F(VerificationDialogTest, ControlsAndTheirMnemonics) {
         {Qt::Key_M, d.machine}, {Qt::Key_S, d.specimen},    {Qt::Key_P, d.operator_name},
         {Qt::Key_L, d.load},    {Qt::Key_O, d.orientation}, {Qt::Key_T, d.capture_time}};
     for (const auto& [key, widget] : mnemonics) {
+        // Each key has to move the focus: it starts elsewhere.
+        (widget == d.machine ? d.specimen : d.machine)->setFocus();
         press_key_sequence(&dialog, QKeySequence(Qt::ALT | key));
         EXPECT_EQ(QApplication::focusWidget(), widget) << QKeySequence(key).toString().toStdString();
     }
@@ -315,19 +317,19 @@ TEST(VerificationRecord, UnwritableRecordWarnsNamingThePathAndTheNextCaptureWrit
         }));
     };
 
-    BoxCloser boxes;
+    ModalBoxes boxes;
     capture();
-    ASSERT_EQ(boxes.boxes.size(), 1U);
-    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(boxes.boxes[0].title, "Record not written");
-    EXPECT_TRUE(boxes.boxes[0].text.contains(
+    ASSERT_EQ(boxes.seen.size(), 1U);
+    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes.seen[0].title, "Record not written");
+    EXPECT_TRUE(boxes.seen[0].text.contains(
         QDir::toNativeSeparators(QString::fromStdU16String(d.record.path().u16string()))))
-        << boxes.boxes[0].text.toStdString();
+        << boxes.seen[0].text.toStdString();
     EXPECT_EQ(d.table->rowCount(), 1);
 
     std::filesystem::create_directory(missing);
     capture();
-    EXPECT_EQ(boxes.boxes.size(), 1U);
+    EXPECT_EQ(boxes.seen.size(), 1U);
     EXPECT_EQ(d.table->rowCount(), 2);
     const RecordRead read = read_record(d.record.path());
     ASSERT_EQ(read.lines.size(), 2U);

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -62,7 +63,13 @@ protected:
         button->click();
         ASSERT_TRUE(d.averaging());
         ASSERT_TRUE(run_events_until([&] { return !d.averaging(); }, 15000));
-        EXPECT_TRUE(d.message->styleSheet().isEmpty()) << d.message->text().toStdString();
+        // Taken, not refused.
+        static const QRegularExpression taken(
+            QStringLiteral(R"(^(Zeroed|Capture \d+ taken) from \d+ frames\.$)"));
+        EXPECT_TRUE(taken.match(d.message->text()).hasMatch()) << d.message->text().toStdString();
+        EXPECT_EQ(d.message->palette().color(d.message->foregroundRole()),
+                  d.dialog.palette().color(QPalette::WindowText))
+            << "the message is not in the dialog's usual text colour";
     }
 
     SimLibrary sim_ = SimLibrary::load(SIM_LIBRARY_FILE);
@@ -127,12 +134,12 @@ TEST_F(VerificationOnTheSimulator, ZeroCapturesAtTwoLoadsAndTheReportTellMachine
 
     // Save report: the CSV holds, per load and plane, the frame's bending as the machine's and the
     // probe's own apart from it.
-    BoxCloser boxes;
+    ModalBoxes boxes;
     d.report_button->click();
-    ASSERT_EQ(boxes.boxes.size(), 1U);
-    EXPECT_EQ(boxes.boxes[0].title, "Saved");
-    ASSERT_TRUE(boxes.boxes[0].text.startsWith("Report saved:\n")) << boxes.boxes[0].text.toStdString();
-    const QStringList files = boxes.boxes[0].text.split(u'\n').mid(1);
+    ASSERT_EQ(boxes.seen.size(), 1U);
+    EXPECT_EQ(boxes.seen[0].title, "Saved");
+    ASSERT_TRUE(boxes.seen[0].text.startsWith("Report saved:\n")) << boxes.seen[0].text.toStdString();
+    const QStringList files = boxes.seen[0].text.split(u'\n').mid(1);
     ASSERT_EQ(files.size(), 2);
     EXPECT_TRUE(files[0].endsWith(".pdf"));
     EXPECT_TRUE(std::filesystem::exists(files[0].toStdU16String()));

@@ -119,10 +119,10 @@ TEST_F(VerificationWindowTest, AFailedReadDuringAZeroShowsTheUsualBoxAndRefusesT
     script().reads.push_back({-1, 0, {}});
     script().error_text = "port gone";
 
-    BoxCloser boxes;
+    ModalBoxes boxes;
     v.update_view();
-    ASSERT_EQ(boxes.boxes.size(), 1U);
-    EXPECT_EQ(boxes.boxes[0].title, "Error in update");
+    ASSERT_EQ(boxes.seen.size(), 1U);
+    EXPECT_EQ(boxes.seen[0].title, "Error in update");
     EXPECT_FALSE(d.averaging());
     EXPECT_EQ(d.message->text(), "Zero refused: the reading failed (GSV86readMultiple error: port gone). The "
                                  "previous state is kept.");

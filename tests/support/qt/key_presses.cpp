@@ -6,22 +6,15 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
-// Qt Gui's entry into its shortcut map for a key press, the one a window-system key event passes
-// through before the key reaches the focus widget (QtTest drives widgets through it too).
-Q_DECL_IMPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
-                                                Qt::KeyboardModifiers mods, const QString& text, bool autorep,
-                                                ushort count);
-
 void press_key_sequence(QWidget* widget, const QKeySequence& keys) {
     for (int i = 0; i < keys.count(); ++i) {
         const QKeyCombination combination = keys[i];
-        const int key = combination.key();
-        const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
-        if (!qt_sendShortcutOverrideEvent(widget, 0, key, modifiers, QString(), false, 1)) {
-            QKeyEvent press(QEvent::KeyPress, key, modifiers);
-            QApplication::sendEvent(widget, &press);
-        }
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+        // QApplication offers a key press that the program sends to a widget to the shortcut map first,
+        // as it does with the window system's, and delivers it to the widget only when no shortcut
+        // takes it.
+        QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
         QApplication::sendEvent(widget, &release);
     }
 }

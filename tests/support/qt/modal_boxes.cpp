@@ -4,44 +4,46 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
-bool seen = false;
-}
-
-ModalWatch::ModalWatch(std::function<void(QWidget*)> action) {
-    QObject::connect(&poll_, &QTimer::timeout, [action = std::move(action)] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            action(modal);
-    });
-    poll_.start(2);
-}
-
-void when_modal_appears(std::function<void(QWidget*)> action, int timeout_ms) {
-    seen = false;
-    auto* poll = new QTimer;
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(poll, &QTimer::timeout, [poll, clock, action = std::move(action), timeout_ms] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal && clock->elapsed() < timeout_ms)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        if (modal) {
-            seen = true;
-            action(modal);
-        }
-    });
-    poll->start(5);
-}
-
-bool modal_seen() {
+BoxSeen read_box(QWidget* modal) {
+    BoxSeen seen;
+    seen.title = modal->windowTitle();
+    seen.parent = modal->parentWidget();
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr)
+        return seen;
+    seen.text = box->text();
+    seen.icon = box->icon();
+    seen.buttons = static_cast<int>(box->buttons().size());
+    // The label that shows the text is what the operator reads; its format decides whether markup
+    // in a message is shown or interpreted.
+    seen.text_format = box->textFormat();
+    for (const QLabel* label : box->findChildren<QLabel*>()) {
+        if (label->text() == box->text())
+            seen.text_format = label->textFormat();
+    }
     return seen;
+}
+} // namespace
+
+void press_ok(QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr) {
+        ADD_FAILURE() << "the modal widget \"" << modal->windowTitle().toStdString()
+                      << "\" is no message box";
+        modal->close();
+        return;
+    }
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+        ok->click();
+    else
+        box->close();
 }
 
 void press_button(QWidget* modal, const QString& text) {
@@ -54,33 +56,22 @@ void press_button(QWidget* modal, const QString& text) {
     ADD_FAILURE() << "no button \"" << text.toStdString() << "\" in the modal widget";
 }
 
-BoxSeen read_box(QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    if (box == nullptr) {
-        ADD_FAILURE() << "the modal widget \"" << modal->windowTitle().toStdString()
-                      << "\" is no message box";
-        return {};
-    }
-    // The label that shows the text is what the operator reads; its format decides whether markup
-    // in a message is shown or interpreted.
-    Qt::TextFormat format = box->textFormat();
-    for (const QLabel* label : box->findChildren<QLabel*>()) {
-        if (label->text() == box->text())
-            format = label->textFormat();
-    }
-    return {box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->buttons().size()), format,
-            box->parentWidget()};
+ModalBoxes::ModalBoxes(std::function<void(QWidget*)> answer) {
+    QObject::connect(&poll_, &QTimer::timeout, [this, answer = std::move(answer)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr)
+            return;
+        seen.push_back(read_box(modal));
+        const QPointer<QWidget> answered(modal);
+        answer(modal);
+        if (answered && answered->isVisible()) {
+            ADD_FAILURE() << "the answer left the modal widget \"" << modal->windowTitle().toStdString()
+                          << "\" open";
+            answered->close();
+        }
+    });
+    poll_.start(2);
 }
-
-BoxCloser::BoxCloser()
-    : watch_([this](QWidget* modal) {
-          boxes.push_back(read_box(modal));
-          auto* box = qobject_cast<QMessageBox*>(modal);
-          if (QAbstractButton* ok = box != nullptr ? box->button(QMessageBox::Ok) : nullptr)
-              ok->click();
-          else
-              modal->close();
-      }) {}
 
 void install_modal_watchdog(int grace_ms) {
     auto* poll = new QTimer(QCoreApplication::instance());

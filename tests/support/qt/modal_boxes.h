@@ -1,7 +1,7 @@
 #pragma once
-// Headless handling of modal boxes and dialogs. exec() of a modal widget runs its own event loop, so
-// a test arranges beforehand what to do with the modal widgets that will open; a poll on the GUI
-// thread finds each one and acts on it, and exec() never blocks the test.
+// Headless answers to modal boxes and dialogs. exec() of a modal widget runs its own event loop, so a
+// test arranges beforehand how the modal widgets that will open are answered: a ModalBoxes polls on the
+// GUI thread, records each one as it shows and answers it, and exec() never blocks the test.
 
 #include <QMessageBox>
 #include <QString>
@@ -11,27 +11,7 @@
 #include <functional>
 #include <vector>
 
-/// Calls `action` on every modal widget that is active while the watch lives (polled every 2 ms).
-/// The action must close the widget, or it is called again at the next poll.
-class ModalWatch {
-public:
-    explicit ModalWatch(std::function<void(QWidget*)> action);
-    ModalWatch(const ModalWatch&) = delete;
-    ModalWatch& operator=(const ModalWatch&) = delete;
-
-private:
-    QTimer poll_;
-};
-
-/// Runs `action` once, on the next modal widget, as soon as it is shown. Gives up after
-/// `timeout_ms`; `modal_seen()` tells whether it ran.
-void when_modal_appears(std::function<void(QWidget*)> action, int timeout_ms = 5000);
-[[nodiscard]] bool modal_seen();
-
-/// Clicks the button with this text (mnemonic ampersands ignored); a missing button fails the test.
-void press_button(QWidget* modal, const QString& text);
-
-/// What a message box showed.
+/// What a modal widget showed when it opened: the title and parent of any, the rest of a message box.
 struct BoxSeen {
     QString title;
     QString text;
@@ -41,17 +21,25 @@ struct BoxSeen {
     QWidget* parent = nullptr;
 };
 
-/// Reads a message box; a modal widget that is no message box fails the test.
-[[nodiscard]] BoxSeen read_box(QWidget* modal);
+/// The operator's answer to a message box: OK. Any other modal widget fails the test.
+void press_ok(QWidget* modal);
 
-/// Records every message box that opens while it lives and closes it with OK, as the operator would.
-class BoxCloser {
+/// Clicks the button with this text (mnemonic ampersands ignored); a missing button fails the test.
+void press_button(QWidget* modal, const QString& text);
+
+/// While it lives, answers every modal widget as soon as it is shown (polled every 2 ms): records what
+/// it showed in `seen`, then calls `answer` on it. The answer may read the widget and the program's
+/// state behind it, and must close it; one left open fails the test and is closed.
+class ModalBoxes {
 public:
-    BoxCloser();
-    std::vector<BoxSeen> boxes;
+    explicit ModalBoxes(std::function<void(QWidget*)> answer = press_ok);
+    ModalBoxes(const ModalBoxes&) = delete;
+    ModalBoxes& operator=(const ModalBoxes&) = delete;
+
+    std::vector<BoxSeen> seen;
 
 private:
-    ModalWatch watch_;
+    QTimer poll_;
 };
 
 /// Closes any modal widget left open for more than `grace_ms` and fails the running test, so a box
