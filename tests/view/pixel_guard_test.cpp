@@ -9,13 +9,11 @@
 // ALIGNMENT_PIXEL_GUARD_WRITE=<dir> writes this run's pictures to <dir> instead of comparing, for a
 // deliberate change of the window's look; look at them before replacing the references.
 #include "image_difference.h"
+#include "on_screen.h"
 #include "view_fixture.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QPixmap>
-#include <QScreen>
 
 #include <cmath>
 #include <functional>
@@ -88,18 +86,6 @@ Settings guard_settings() {
     return s;
 }
 
-// Lets the posted layout, update and paint work of a tick run to its end.
-void settle() {
-    for (int round = 0; round < 10; ++round) {
-        QApplication::sendPostedEvents();
-        QApplication::processEvents();
-    }
-}
-
-QImage on_screen(BendingView& v) {
-    return v.screen()->grabWindow(v.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
 using PixelGuardTest = ViewTest;
 
 TEST_F(PixelGuardTest, WindowLooksAsBeforeAtEveryPictureOfATickRun) {
@@ -112,7 +98,7 @@ TEST_F(PixelGuardTest, WindowLooksAsBeforeAtEveryPictureOfATickRun) {
     BendingViewProbe v = make_view(guard_settings());
     v.view.resize(960, 520);
     v.view.show();
-    settle();
+    run_pending_paints();
 
     for (const Step& step : steps()) {
         if (step.before_tick)
@@ -122,7 +108,7 @@ TEST_F(PixelGuardTest, WindowLooksAsBeforeAtEveryPictureOfATickRun) {
                 script().reads.push_back(frame_read(step.frame));
             v.update_view();
         }
-        settle();
+        run_pending_paints();
         ASSERT_FALSE(v.timer->isActive()) << "only the steps above may tick";
         if (step.name.empty())
             continue;
