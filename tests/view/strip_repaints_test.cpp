@@ -53,6 +53,16 @@ TEST(StripRepaints, LeaveWhatAWholeRepaintOfThePlotDraws) {
          }},
         {"a new title", [&] { plot->set_title(QStringLiteral("Plane B, renamed")); }},
         {"a shorter title", [&] { plot->set_title(QStringLiteral("B")); }},
+        // Wider than the data area: the title reaches into the strip left of the frame.
+        {"a title wider than the plot",
+         [&] {
+             plot->set_title(QStringLiteral("Plane B, the specimen's gauge section seen from the front"));
+         }},
+        {"ticks move under the wide title",
+         [&] {
+             plot->set_range({-1.5, 1.5}, {-1.5, 1.5});
+         }},
+        {"a short title again", [&] { plot->set_title(QStringLiteral("B")); }},
         {"no horizontal grid", [&] { plot->show_grid(true, false, 0.3); }},
         {"aspect locked", [&] { plot->set_aspect_locked(true); }},
         {"ticks move with the aspect locked",
