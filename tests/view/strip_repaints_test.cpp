@@ -56,7 +56,7 @@ TEST(StripRepaints, LeaveWhatAWholeRepaintOfThePlotDraws) {
         // Wider than the data area: the title reaches into the strip left of the frame.
         {"a title wider than the plot",
          [&] {
-             plot->set_title(QStringLiteral("Plane B, the specimen's gauge section seen from the front"));
+             plot->set_title(QStringLiteral("Plane B, the test piece's gauge section seen from the front"));
          }},
         {"ticks move under the wide title",
          [&] {
