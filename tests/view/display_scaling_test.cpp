@@ -6,20 +6,19 @@
 #include "event_loop.h"
 #include "image_difference.h"
 #include "info_label.h"
+#include "on_screen.h"
 #include "plot/plot_defaults.h"
 #include "plot/plot_items.h"
+#include "scaling_screens.h"
 #include "view_fixture.h"
 
-#include <QBackingStore>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
-#include <QWindow>
 
 #include <cmath>
 #include <limits>
@@ -28,41 +27,6 @@
 #include <vector>
 
 namespace {
-
-// The screens that the test's main sets up: "usual" at the scale the test runs at, "dense" at 150 % of it.
-QScreen* screen_named(const QString& name) {
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen->name() == name)
-            return screen;
-    }
-    return nullptr;
-}
-
-// Every window of these tests starts on the usual screen.
-void show_on_usual_screen(QWidget& window) {
-    window.setScreen(screen_named(QStringLiteral("usual")));
-    window.show();
-}
-
-// The scale the test runs at, as the environment asks for it.
-qreal scale_asked() {
-    bool ok = false;
-    const double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
-    return ok ? scale : 1.0;
-}
-
-// What the last repaints left in the window's backing store, in device pixels: a region that a refresh
-// should have repainted and didn't, or drew wrongly, shows here (a grab() paints everything afresh).
-QImage on_screen(QWidget& window) {
-    run_pending_events();
-    QBackingStore* store = window.backingStore();
-    QPaintDevice* device = store != nullptr ? store->paintDevice() : nullptr;
-    if (device == nullptr || device->devType() != QInternal::Image)
-        return {};
-    const qreal ratio = window.devicePixelRatioF();
-    const QSize size(qRound(window.width() * ratio), qRound(window.height() * ratio));
-    return static_cast<QImage*>(device)->copy(QRect(QPoint(), size)).convertToFormat(QImage::Format_RGB32);
-}
 
 // The whole window painted afresh.
 QImage repainted(QWidget& window) {
@@ -132,17 +96,6 @@ std::unique_ptr<TextBoxWindow> text_box_window(bool kept_backdrop, QPoint at) {
     made->box->setGeometry(QRect(at, QSize(230, 100)));
     made->window.resize(280, 150);
     return made;
-}
-
-// Puts the window on `screen` at the size it had, which the headless platform keeps in device pixels
-// across screens (Windows keeps it as it looks).
-void move_to(QWidget& window, QScreen* screen) {
-    const QSize size = window.size();
-    window.setScreen(screen);
-    window.move(screen->geometry().topLeft() + QPoint(20, 20));
-    run_pending_events();
-    window.resize(size);
-    run_pending_events();
 }
 
 TEST(DisplayScaling, TextBoxShowsWhatLiesBeneathItUnstretched) {

@@ -1,5 +1,6 @@
 // Tick labels drawn from kept pictures must give exactly the pixels of drawing their text, wherever
 // they land below a pixel, and must decline where a copy of pixels can't promise that.
+#include "image_difference.h"
 #include "plot/label_stamps.h"
 
 #include <QFont>
@@ -89,14 +90,86 @@ TEST(LabelStamps, DeclineWhereACopyOfPixelsIsNotExact) {
         painter.end();
         EXPECT_EQ(image, before) << c.what << ": nothing may be drawn";
     }
-    // Nor into an image of another pixel format, nor over a see-through background.
+    // Nor into an image of another pixel format or of another pixel ratio (a display at 150 %), nor over
+    // a see-through background.
     plot::LabelStamps stamps;
+    QImage dense(150, 60, QImage::Format_RGB32);
+    dense.setDevicePixelRatio(1.5);
+    dense.fill(BACKGROUND);
+    const QImage dense_before = dense;
+    {
+        QPainter on_dense(&dense);
+        on_dense.setFont(tick_font());
+        on_dense.setPen(QPen(INK, 1.0));
+        EXPECT_FALSE(stamps.draw(on_dense, {5.0, 5.0}, "250", static_text("250"), BACKGROUND));
+    }
+    EXPECT_EQ(dense, dense_before) << "pixel ratio 1.5: nothing may be drawn";
     QImage narrow(100, 40, QImage::Format_RGB16);
     QPainter on_narrow(&narrow);
     EXPECT_FALSE(stamps.draw(on_narrow, {5.0, 5.0}, "250", static_text("250"), BACKGROUND));
     QImage image(100, 40, QImage::Format_RGB32);
     QPainter on_image(&image);
     EXPECT_FALSE(stamps.draw(on_image, {5.0, 5.0}, "250", static_text("250"), QColor(255, 255, 255, 0)));
+}
+
+// One set of stamps drawing the same labels at the same places after each change of the look they were
+// kept for: none may come from a picture of the old look.
+TEST(LabelStamps, KeptPicturesFollowEveryChangeOfTheLook) {
+    struct Look {
+        std::string what;
+        QFont font;
+        QColor ink;
+        QColor background;
+        int dpi;
+        bool antialiased;
+    };
+    QFont larger = tick_font();
+    larger.setPointSizeF(12.0);
+    QFont bold = tick_font();
+    bold.setBold(true);
+    const std::vector<Look> looks{
+        {"first look", tick_font(), INK, BACKGROUND, 96, true},
+        {"the same again, from the pictures", tick_font(), INK, BACKGROUND, 96, true},
+        {"a larger font", larger, INK, BACKGROUND, 96, true},
+        {"a bold font", bold, INK, BACKGROUND, 96, true},
+        {"another ink", tick_font(), QColor(200, 30, 30), BACKGROUND, 96, true},
+        {"another background", tick_font(), INK, QColor(230, 240, 250), 96, true},
+        {"a screen of higher resolution", tick_font(), INK, BACKGROUND, 144, true},
+        {"without antialiasing", tick_font(), INK, BACKGROUND, 96, false},
+        {"the first look again", tick_font(), INK, BACKGROUND, 96, true},
+    };
+    const QStringList labels{"0", "-1.5e+07", "250"};
+    const std::vector<QPointF> places{{2.0, 1.5}, {30.25, 2.0}, {100.640625, 20.0}};
+    plot::LabelStamps stamps;
+    QImage device(220, 60, QImage::Format_RGB32); // one device throughout, as a window's backing store
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.what);
+        QImage expected;
+        for (const bool from_stamps : {false, true}) {
+            device.setDotsPerMeterX(qRound(look.dpi / 0.0254));
+            device.setDotsPerMeterY(qRound(look.dpi / 0.0254));
+            device.fill(look.background);
+            {
+                QPainter painter(&device);
+                painter.translate(3, 2);
+                painter.setRenderHint(QPainter::TextAntialiasing, look.antialiased);
+                painter.setFont(look.font);
+                painter.setPen(QPen(look.ink, 1.0));
+                for (qsizetype i = 0; i < labels.size(); ++i) {
+                    const QStaticText text = static_text(labels[i]);
+                    const QPointF at = places[static_cast<std::size_t>(i)];
+                    if (!from_stamps)
+                        painter.drawStaticText(at, text);
+                    else
+                        EXPECT_TRUE(stamps.draw(painter, at, labels[i], text, look.background))
+                            << labels[i].toStdString();
+                }
+            }
+            if (!from_stamps)
+                expected = device.copy();
+        }
+        EXPECT_EQ(differing_pixels(device, expected), 0) << image_difference(device, expected);
+    }
 }
 
 } // namespace

@@ -10,12 +10,11 @@
 // deliberate change of the window's look; look at them before replacing the references.
 #include "event_loop.h"
 #include "image_difference.h"
+#include "on_screen.h"
 #include "view_fixture.h"
 
 #include <QDir>
 #include <QImage>
-#include <QPixmap>
-#include <QScreen>
 
 #include <cmath>
 #include <functional>
@@ -88,10 +87,6 @@ Settings guard_settings() {
     return s;
 }
 
-QImage on_screen(BendingView& v) {
-    return v.screen()->grabWindow(v.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
 using PixelGuardTest = ViewTest;
 
 TEST_F(PixelGuardTest, WindowLooksAsBeforeAtEveryPictureOfATickRun) {
@@ -114,7 +109,7 @@ TEST_F(PixelGuardTest, WindowLooksAsBeforeAtEveryPictureOfATickRun) {
                 script().reads.push_back(frame_read(step.frame));
             v.update_view();
         }
-        run_pending_events(); // the tick's layout, update and paint work
+        run_pending_events();
         ASSERT_FALSE(v.timer->isActive()) << "only the steps above may tick";
         if (step.name.empty())
             continue;

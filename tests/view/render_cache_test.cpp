@@ -1,26 +1,18 @@
 // The window draws from caches: the info labels' backdrop, the plots' cached pictures, and the
 // redraw it skips when nothing changed. None of them may leave a stale picture on screen: a window
 // driven through changes must show exactly what a window built fresh into the same state shows.
-#include "event_loop.h"
 #include "image_difference.h"
+#include "on_screen.h"
 #include "view_fixture.h"
 
 #include <QImage>
 #include <QPalette>
-#include <QScreen>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
 namespace {
-
-// What the window system was last given for the window: a redraw that was skipped, or drawn from a
-// stale cache, shows here (a grab() would paint everything afresh and hide it).
-QImage on_screen(QWidget& window) {
-    run_events_for(60); // posted updates and paints
-    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-}
 
 // A long class name wraps into a taller text box, so the boxes change height on the way.
 Settings long_name_settings() {
