@@ -86,6 +86,9 @@ void InfoLabel::resizeEvent(QResizeEvent* event) {
 
 void InfoLabel::moveEvent(QMoveEvent* event) {
     backdrop_ = QPixmap();
+    // The label paints itself opaquely, so Qt would move its old pixels along with it; they show what
+    // lay beneath the old place, so it is painted anew.
+    update();
     QLabel::moveEvent(event);
 }
 

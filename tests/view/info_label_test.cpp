@@ -129,8 +129,8 @@ TEST(InfoLabelBackdrop, ShowsWhatAPlainLabelShowsAfterEveryChangeBeneathIt) {
 }
 
 // A box that paints itself opaquely is moved by Qt as a copy of its pixels, unrepainted; its pixels,
-// however, depend on where it lies. Today a move alone leaves the old backdrop at the new place.
-TEST(InfoLabelBackdrop, DISABLED_IsRepaintedWhenMovedAloneWithinItsParent) {
+// however, depend on where it lies, so a move alone must not leave the old backdrop at the new place.
+TEST(InfoLabelBackdrop, IsRepaintedWhenMovedAloneWithinItsParent) {
     auto kept = box_window(true);
     auto plain = box_window(false);
     for (BoxWindow* w : {kept.get(), plain.get()}) {
