@@ -5,8 +5,8 @@
 // in the device's own pixels.
 #include "image_difference.h"
 #include "info_label.h"
-#include "plot/plot_defaults.h"
-#include "plot/plot_items.h"
+#include "plot_defaults.h"
+#include "plot_items.h"
 #include "view_fixture.h"
 
 #include <QApplication>

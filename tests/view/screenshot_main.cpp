@@ -2,7 +2,7 @@
 // Usage: view_screenshot <output.png>
 #include "bending_view.h"
 #include "bending_view_probe.h"
-#include "plot/plot_defaults.h"
+#include "plot_defaults.h"
 #include "scripted_amplifier.h"
 #include "view_fixture.h"
 
