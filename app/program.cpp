@@ -6,7 +6,7 @@
 #include "config_loader.h"
 #include "interrupt_request.h"
 #include "path_text.h"
-#include "plot/plot_defaults.h"
+#include "plot_defaults.h"
 #include "settings_from_config.h"
 #include "shutdown.h"
 #include "start_up_failure.h"

@@ -13,19 +13,6 @@ namespace {
     return c >= '0' && c <= '9';
 }
 
-[[nodiscard]] int digit_value(char c) {
-    if (is_digit(c)) {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return 99;
-}
-
 [[nodiscard]] bool is_null_spelling(std::string_view text) {
     return text.empty() || text == "~" || text == "null" || text == "Null" || text == "NULL";
 }
@@ -61,21 +48,19 @@ namespace {
     return negative;
 }
 
+// The digits of a YAML 1.1 number's run: digits of `base`, underscores anywhere among them.
+[[nodiscard]] std::optional<std::string> yaml_digits(std::string_view run, int base) {
+    return run_digits(run, base, UnderscoreRule::anywhere);
+}
+
 // Pushes the digits of `run` (digits of `base` and '_'); false if another character occurs or no digit.
-[[nodiscard]] bool push_run(IntegerReader& acc, std::uint64_t base, std::string_view run) {
-    bool any = false;
-    for (const char c : run) {
-        if (c == '_') {
-            continue;
-        }
-        const int d = digit_value(c);
-        if (d >= static_cast<int>(base)) {
-            return false;
-        }
-        acc.push(base, static_cast<std::uint64_t>(d));
-        any = true;
+[[nodiscard]] bool push_run(IntegerReader& acc, int base, std::string_view run) {
+    const std::optional<std::string> digits = yaml_digits(run, base);
+    if (!digits || digits->empty()) {
+        return false;
     }
-    return any;
+    acc.push_digits(base, *digits);
+    return true;
 }
 
 // A base-60 segment after ':' is one digit, or two with the first 0-5.
@@ -87,25 +72,6 @@ namespace {
         return (segment[0] - '0') * 10 + (segment[1] - '0');
     }
     return std::nullopt;
-}
-
-[[nodiscard]] bool is_digit_underscore_run(std::string_view run) {
-    for (const char c : run) {
-        if (!is_digit(c) && c != '_') {
-            return false;
-        }
-    }
-    return true;
-}
-
-[[nodiscard]] std::string without_underscores(std::string_view run) {
-    std::string out;
-    for (const char c : run) {
-        if (c != '_') {
-            out += c;
-        }
-    }
-    return out;
 }
 
 // [-+]?0b[01_]+ | [-+]?0[0-7_]+ | [-+]?(0|[1-9][0-9_]*) | [-+]?0x[0-9a-fA-F_]+ |
@@ -130,23 +96,22 @@ namespace {
             return ConfigInteger::from(0);
         }
         // "0_" has only underscores after the 0; it still is the octal zero.
-        for (const char c : body.substr(1)) {
-            if (c != '_' && (c < '0' || c > '7')) {
-                return std::nullopt;
-            }
+        const std::optional<std::string> octal = yaml_digits(body.substr(1), 8);
+        if (!octal) {
+            return std::nullopt;
         }
-        (void)push_run(acc, 8, body.substr(1));
+        acc.push_digits(8, *octal);
         return written_integer(acc.finish(negative), text);
     }
     const std::size_t colon = body.find(':');
-    const std::string_view head = body.substr(0, colon);
-    if (!is_digit_underscore_run(head)) {
+    const std::optional<std::string> head = yaml_digits(body.substr(0, colon), 10);
+    if (!head) {
         return std::nullopt;
     }
     if (colon == std::string_view::npos) {
-        return written_integer(decimal_to_integer(negative, without_underscores(head)), text);
+        return written_integer(decimal_to_integer(negative, *head), text);
     }
-    (void)push_run(acc, 10, head);
+    acc.push_digits(10, *head);
     std::string_view rest = body.substr(colon);
     while (!rest.empty()) {
         rest.remove_prefix(1); // the ':'
@@ -182,11 +147,12 @@ namespace {
     const std::size_t colon = before.find(':');
     if (colon != std::string_view::npos) {
         const std::string_view head = before.substr(0, colon);
-        if (head.empty() || !is_digit(head.front()) || !is_digit_underscore_run(head) ||
-            !is_digit_underscore_run(after)) {
+        const std::optional<std::string> head_digits = yaml_digits(head, 10);
+        const std::optional<std::string> fraction = yaml_digits(after, 10);
+        if (head.empty() || !is_digit(head.front()) || !head_digits || !fraction) {
             return std::nullopt;
         }
-        double value = decimal_to_double(without_underscores(head));
+        double value = decimal_to_double(*head_digits);
         std::string_view rest = before.substr(colon);
         while (!rest.empty()) {
             rest.remove_prefix(1);
@@ -198,40 +164,33 @@ namespace {
             value = value * 60.0 + *segment;
             rest = next == std::string_view::npos ? std::string_view() : rest.substr(next);
         }
-        value += decimal_to_double("0." + without_underscores(after) + "0");
+        value += decimal_to_double("0." + *fraction + "0");
         return negative ? -value : value;
     }
 
     if (!before.empty() && !is_digit(before.front())) {
         return std::nullopt;
     }
-    if (!is_digit_underscore_run(before)) {
+    const std::optional<std::string> whole = yaml_digits(before, 10);
+    if (!whole) {
         return std::nullopt;
     }
     std::string exponent;
     const std::size_t e = after.find_first_of("eE");
     if (e != std::string_view::npos) {
         const std::string_view exp = after.substr(e + 1);
-        if (exp.size() < 2 || (exp[0] != '+' && exp[0] != '-')) {
+        if (exp.size() < 2 || (exp[0] != '+' && exp[0] != '-') ||
+            !run_digits(exp.substr(1), 10, UnderscoreRule::none)) {
             return std::nullopt;
-        }
-        for (const char c : exp.substr(1)) {
-            if (!is_digit(c)) {
-                return std::nullopt;
-            }
         }
         exponent = std::string("e").append(exp);
         after = after.substr(0, e);
     }
-    if (!is_digit_underscore_run(after)) {
+    const std::optional<std::string> fraction = yaml_digits(after, 10);
+    if (!fraction || (whole->empty() && fraction->empty())) {
         return std::nullopt;
     }
-    const std::string whole = without_underscores(before);
-    const std::string fraction = without_underscores(after);
-    if (whole.empty() && fraction.empty()) {
-        return std::nullopt;
-    }
-    return decimal_to_double((negative ? "-" : "") + (whole.empty() ? "0" : whole) + "." + fraction + "0" +
+    return decimal_to_double((negative ? "-" : "") + (whole->empty() ? "0" : *whole) + "." + *fraction + "0" +
                              exponent);
 }
 

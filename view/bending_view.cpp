@@ -3,7 +3,7 @@
 #include "amplifier_control.h"
 #include "info_label.h"
 #include "larger_of.h"
-#include "plot/plot_defaults.h"
+#include "plot_defaults.h"
 #include "verification_dialog.h"
 
 #include <QCloseEvent>

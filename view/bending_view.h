@@ -8,9 +8,9 @@
 #include "frame_reading.h"
 #include "gsv86_api.h"
 #include "info_label.h"
-#include "plot/plot_area.h"
-#include "plot/plot_grid.h"
-#include "plot/plot_items.h"
+#include "plot_area.h"
+#include "plot_grid.h"
+#include "plot_items.h"
 #include "run_report.h"
 #include "settings.h"
 

@@ -3,9 +3,9 @@
 // picture anew: another size, another place below a device pixel, pen, brush, antialiasing, pixel ratio.
 #include "case_name.h"
 #include "image_difference.h"
-#include "plot/painted_parts.h"
-#include "plot/plot_defaults.h"
-#include "plot/plot_items.h"
+#include "painted_parts.h"
+#include "plot_defaults.h"
+#include "plot_items.h"
 
 #include <QGraphicsEllipseItem>
 #include <QGraphicsScene>

@@ -7,8 +7,8 @@
 #include "image_difference.h"
 #include "info_label.h"
 #include "on_screen.h"
-#include "plot/plot_defaults.h"
-#include "plot/plot_items.h"
+#include "plot_defaults.h"
+#include "plot_items.h"
 #include "scaling_screens.h"
 #include "view_fixture.h"
 

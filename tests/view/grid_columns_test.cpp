@@ -3,8 +3,8 @@
 // after new ticks and grid settings, and where a moving item leaves only part of the plot to repaint.
 #include "image_difference.h"
 #include "on_screen.h"
-#include "plot/plot_area.h"
-#include "plot/plot_defaults.h"
+#include "plot_area.h"
+#include "plot_defaults.h"
 #include "scaling_screens.h"
 
 #include <QGraphicsRectItem>

@@ -1,7 +1,7 @@
 // Tick labels drawn from kept pictures must give exactly the pixels of drawing their text, wherever
 // they land below a pixel, and must decline where a copy of pixels can't promise that.
 #include "image_difference.h"
-#include "plot/label_stamps.h"
+#include "label_stamps.h"
 
 #include <QFont>
 #include <QImage>

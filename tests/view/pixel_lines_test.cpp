@@ -3,7 +3,7 @@
 // gap or an overlap.
 #include "case_name.h"
 #include "image_difference.h"
-#include "plot/pixel_lines.h"
+#include "pixel_lines.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,5 +1,5 @@
-#include "plot/plot_area.h"
-#include "plot/plot_defaults.h"
+#include "plot_area.h"
+#include "plot_defaults.h"
 
 #include <QApplication>
 #include <QPixmap>

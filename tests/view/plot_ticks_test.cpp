@@ -1,4 +1,4 @@
-#include "plot/plot_ticks.h"
+#include "plot_ticks.h"
 
 #include <gtest/gtest.h>
 

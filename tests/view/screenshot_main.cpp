@@ -3,7 +3,7 @@
 #include "bending_view.h"
 #include "bending_view_probe.h"
 #include "event_loop.h"
-#include "plot/plot_defaults.h"
+#include "plot_defaults.h"
 #include "scripted_amplifier.h"
 #include "view_fixture.h"
 

@@ -3,7 +3,7 @@
 // for every change of the ticks, the title, the grid or the look.
 #include "image_difference.h"
 #include "on_screen.h"
-#include "plot/plot_area.h"
+#include "plot_area.h"
 #include "scaling_screens.h"
 
 #include <gtest/gtest.h>

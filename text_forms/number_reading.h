@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 /// An integer read from text: sign and magnitude, exact while the magnitude fits 64 bits.
@@ -16,11 +17,23 @@ struct IntegerReading {
     double approximate = 0.0;    ///< the signed value as the nearest double; +-inf beyond the double range
 };
 
+/// Where a run of digits may hold underscores: nowhere; singly between two digits ("1_000"), as in a
+/// setting written as text; or anywhere, any number of them, as YAML 1.1 writes numbers ("1__000_").
+enum class UnderscoreRule { none, between_digits, anywhere };
+
+/// The digits of `run`, in order, without its underscores: `run` holds digits of `base` (2, 8, 10 or
+/// 16; hexadecimal ones in either case) and underscores where `rule` allows them, nothing else.
+/// Nullopt for any other character or a misplaced underscore. The digits may be none ("", or "__"
+/// where underscores go anywhere).
+[[nodiscard]] std::optional<std::string> run_digits(std::string_view run, int base, UnderscoreRule rule);
+
 /// Reads an integer digit by digit, in any base (2, 8, 10, 16, and 60 for YAML's sexagesimal form).
 class IntegerReader {
 public:
     /// `digit` < `base`.
     void push(std::uint64_t base, std::uint64_t digit);
+    /// Each of `digits`, digits of `base` as run_digits gives them.
+    void push_digits(int base, std::string_view digits);
     [[nodiscard]] IntegerReading finish(bool negative) const;
 
 private:

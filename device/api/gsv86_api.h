@@ -1,6 +1,7 @@
 #pragma once
 // Amplifier access: the measuring amplifier library's entry points as the program calls them.
-// Depends on Qt Core (library loading) and fmt only; never on the view.
+// A header of its own, depending on nothing: the simulated amplifier library and the tests' stand-in
+// libraries are built against it without the rest of the amplifier code.
 
 #ifdef _WIN32
 #define GSV86_CALL __stdcall

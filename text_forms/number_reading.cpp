@@ -14,6 +14,20 @@ namespace {
     return c >= '0' && c <= '9';
 }
 
+// The value of digit `c` in bases up to 16; 99 for a character that is no digit.
+[[nodiscard]] int digit_value(char c) {
+    if (is_digit(c)) {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return 99;
+}
+
 [[nodiscard]] bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
@@ -44,16 +58,11 @@ namespace {
 // Appends the digits of a run like "1_000" to `out`; false unless every '_' stands between two
 // digits and the run holds at least one digit.
 [[nodiscard]] bool take_digit_run(std::string_view run, std::string& out) {
-    if (run.empty() || !is_digit(run.front()) || !is_digit(run.back())) {
+    const std::optional<std::string> digits = run_digits(run, 10, UnderscoreRule::between_digits);
+    if (!digits || digits->empty()) {
         return false;
     }
-    for (std::size_t i = 0; i < run.size(); ++i) {
-        if (is_digit(run[i])) {
-            out += run[i];
-        } else if (run[i] != '_' || !is_digit(run[i + 1])) {
-            return false;
-        }
-    }
+    out += *digits;
     return true;
 }
 
@@ -104,6 +113,26 @@ namespace {
 
 } // namespace
 
+std::optional<std::string> run_digits(std::string_view run, int base, UnderscoreRule rule) {
+    std::string digits;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const char c = run[i];
+        if (c != '_') {
+            if (digit_value(c) >= base) {
+                return std::nullopt;
+            }
+            digits += c;
+            continue;
+        }
+        // Every other character is checked in its turn, so a neighbour that is no '_' is a digit.
+        const bool between_digits = i > 0 && i + 1 < run.size() && run[i - 1] != '_' && run[i + 1] != '_';
+        if (rule == UnderscoreRule::none || (rule == UnderscoreRule::between_digits && !between_digits)) {
+            return std::nullopt;
+        }
+    }
+    return digits;
+}
+
 double decimal_to_double(std::string_view clean) {
     double value = 0.0;
     const auto [end, error] = std::from_chars(clean.data(), clean.data() + clean.size(), value);
@@ -129,15 +158,19 @@ void IntegerReader::push(std::uint64_t base, std::uint64_t digit) {
     approximate_ = approximate_ * static_cast<double>(base) + static_cast<double>(digit);
 }
 
+void IntegerReader::push_digits(int base, std::string_view digits) {
+    for (const char c : digits) {
+        push(static_cast<std::uint64_t>(base), static_cast<std::uint64_t>(digit_value(c)));
+    }
+}
+
 IntegerReading IntegerReader::finish(bool negative) const {
     return IntegerReading{negative, magnitude_, overflow_, negative ? -approximate_ : approximate_};
 }
 
 IntegerReading decimal_to_integer(bool negative, std::string_view digits) {
     IntegerReader reader;
-    for (const char c : digits) {
-        reader.push(10, static_cast<std::uint64_t>(c - '0'));
-    }
+    reader.push_digits(10, digits);
     IntegerReading reading = reader.finish(negative);
     reading.approximate = decimal_to_double(std::string(negative ? "-" : "").append(digits));
     return reading;
