@@ -1,8 +1,8 @@
 // The whole program on a real X server (Xvfb in scripts/bench.sh), measured from outside: start-up to
 // the mapped window, then the process's CPU use over a live run, and its peak memory.
 //
-// Usage: x11_run SECONDS PROGRAM   (DISPLAY names the X server; run it where PROGRAM finds its files)
-// Prints, one figure a line:
+// Usage: x11_run SECONDS PROGRAM [ARGUMENT...]   (DISPLAY names the X server; run it where PROGRAM finds its
+// files) Prints, one figure a line:
 //   x11 map_ms M            process spawn to the MapNotify of its top-level window, ms
 //   x11 cpu_percent P       process CPU (user + system) over SECONDS, after a 1 s warm-up, % of one core
 //   x11 cpu_us_per_period U the same per 10 ms, i.e. per refresh tick at a 10 ms refresh, µs
@@ -94,8 +94,8 @@ void stop(pid_t pid) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || std::atoi(argv[1]) <= 0) {
-        std::fprintf(stderr, "usage: x11_run SECONDS PROGRAM\n");
+    if (argc < 3 || std::atoi(argv[1]) <= 0) {
+        std::fprintf(stderr, "usage: x11_run SECONDS PROGRAM [ARGUMENT...]\n");
         return 2;
     }
     const int seconds = std::atoi(argv[1]);
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
 
-    char* const program_argv[] = {argv[2], nullptr};
+    char* const* program_argv = argv + 2; // the program's own name and arguments, as given
     pid_t pid = 0;
     const long long spawned_ns = monotonic_ns();
     if (posix_spawn(&pid, argv[2], nullptr, nullptr, program_argv, environ) != 0) {

@@ -7,7 +7,9 @@
 #   --build DIR        build directory (default build-bench)
 #   --repetitions N    repetitions of the tick and start-up benchmarks; medians are reported (default 10)
 #   --cpu-seconds S    length of the live run at a 10 ms refresh (default 20)
-#   --x11-runs N       runs of the whole program on Xvfb; medians and spread are reported (default 7)
+#   --x11-runs N       runs of the whole program on Xvfb, alternating with the Qt floor program
+#                      (bench/qt_floor: an empty window, and one with a changing label); medians and
+#                      spread are reported (default 7)
 #   --x11-seconds S    length of each of those runs after a 1 s warm-up (default 10)
 #   --skip-memory      leave out the 100,000-tick memory run (about two minutes)
 set -euo pipefail
@@ -32,7 +34,7 @@ done
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DALIGNMENT_BUILD_BENCH=ON >/dev/null
 build=$(cd "$build" && pwd) # some runs below start from another directory
-cmake --build "$build" --parallel 2 --target tick_bench memory_bench startup_probe startup_bench x11_run alignment_view
+cmake --build "$build" --parallel 2 --target tick_bench memory_bench startup_probe startup_bench x11_run qt_floor alignment_view
 
 export QT_QPA_PLATFORM=offscreen
 work=$(mktemp -d)
@@ -91,27 +93,47 @@ awk -v t0="$start_ticks" -v t1="$end_ticks" -v s0="$start_time" -v s1="$end_time
 echo
 echo "=== 4. The whole program on an X server (Xvfb) at a 10 ms refresh: median [min-max] of $x11_runs runs"
 # Each run: process spawn to its mapped window, then CPU over ${x11_seconds} s after a 1 s warm-up, then
-# peak memory; measured from outside the process by x11_run.
+# peak memory; measured from outside the process by x11_run. Each run of the program is followed by
+# one of the Qt floor program in both its modes, so that all three see the same machine.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 2; }
 display=":$(cat "$work/display")"
+x11() { # results file, program and its arguments
+    local results=$1
+    shift
+    (cd "$work/fast" && DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/bench/x11_run" "$x11_seconds" "$@" \
+        2>/dev/null) | grep '^x11 ' >>"$results" || true
+}
 for _ in $(seq "$x11_runs"); do
-    (cd "$work/fast" && DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/bench/x11_run" "$x11_seconds" \
-        "$work/fast/alignment_view" 2>/dev/null) | grep '^x11 ' >>"$work/x11" || true
+    x11 "$work/x11" "$work/fast/alignment_view"
+    x11 "$work/x11.empty" "$build/bench/qt_floor"
+    x11 "$work/x11.label" "$build/bench/qt_floor" --label
 done
-summary() { # key, unit, target text
-    { grep "^x11 $1 " "$work/x11" || true; } | awk '{print $3}' | sort -g |
+summary() { # key, unit, target text[, results file]
+    { grep "^x11 $1 " "${4:-$work/x11}" || true; } | awk '{print $3}' | sort -g |
         awk -v key="$1" -v unit="$2" -v target="$3" '{v[NR] = $1} END {
             if (NR == 0) { printf "  %-18s no result\n", key; exit }
             m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-            printf "  %-18s %8.1f %s  [%.1f-%.1f] over %d runs   target %s\n", key, m, unit, v[1], v[NR], NR, target }'
+            printf "  %-18s %8.1f %s  [%.1f-%.1f] over %d runs", key, m, unit, v[1], v[NR], NR
+            if (target != "") printf "   target %s", target
+            printf "\n" }'
 }
 summary map_ms ms "<= 50 ms"
 summary cpu_percent "% of one core" "<= 3 %"
 summary cpu_us_per_period "us per 10 ms tick" "<= 300 us"
 summary vmhwm_kib KiB "<= 32768 KiB (32 MiB)"
+# What Qt itself costs there: the floor under the figures above.
+for floor in empty label; do
+    case $floor in
+    empty) echo "  Qt floor, an empty window of the program's size with a 10 ms timer:" ;;
+    label) echo "  Qt floor, the same with one label whose two lines change 50 times a second:" ;;
+    esac
+    summary cpu_percent "% of one core" "" "$work/x11.$floor"
+    summary cpu_us_per_period "us per 10 ms tick" "" "$work/x11.$floor"
+    summary vmhwm_kib KiB "" "$work/x11.$floor"
+done
 # The refresh rate the program reaches there, from inside (the probe counts timer ticks).
 (cd "$work/fast" && DISPLAY=$display QT_QPA_PLATFORM=xcb "$work/fast/startup_probe" --run "$x11_seconds" 2>/dev/null) |
     grep -e '^probe ticks_per_second' -e '^probe cpu_ms_per_tick' | sed 's/^probe /  probe on Xvfb: /'

@@ -38,7 +38,7 @@ bool GlyphLines::draw(QPainter& painter, const QRect& rect, const QString& text,
     const QTransform& shift = painter.deviceTransform();
     if (shift.type() > QTransform::TxTranslate || shift.dx() != std::floor(shift.dx()) ||
         shift.dy() != std::floor(shift.dy()))
-        return false; // scaled painting (a high-density screen) is left to drawText
+        return false; // scaled painting (a display scale other than 100 %) is left to drawText
     if (!prepared_ || device != device_ || device->logicalDpiY() != dpi_ || font != font_)
         prepare(font, device);
     return matches_drawtext_ && draw_lines(painter, rect, text);

@@ -4,9 +4,9 @@
 #include "label_stamps.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
-#include <QStaticText>
 
 #include <gtest/gtest.h>
 
@@ -19,19 +19,13 @@ namespace {
 const QColor BACKGROUND(255, 255, 255);
 const QColor INK(30, 30, 30);
 
-QStaticText static_text(const QString& label) {
-    QStaticText text(label);
-    text.setTextFormat(Qt::PlainText);
-    return text;
-}
-
 QFont tick_font() {
     QFont font;
     font.setPointSizeF(10.0);
     return font;
 }
 
-// The labels at these places on a plain background, by drawStaticText or from the stamps.
+// The labels at these places (their top left) on a plain background, by drawText or from the stamps.
 QImage labels_at(QImage::Format format, const QStringList& labels, const std::vector<QPointF>& places,
                  plot::LabelStamps* stamps) {
     QImage image(220, 60, format);
@@ -40,13 +34,13 @@ QImage labels_at(QImage::Format format, const QStringList& labels, const std::ve
     painter.translate(3, 2); // as a widget inside a window is painted
     painter.setFont(tick_font());
     painter.setPen(QPen(INK, 1.0));
+    const qreal ascent = QFontMetricsF(tick_font(), &image).ascent();
     for (qsizetype i = 0; i < labels.size(); ++i) {
-        const QStaticText text = static_text(labels[i]);
         const QPointF at = places[static_cast<std::size_t>(i)];
         if (stamps == nullptr)
-            painter.drawStaticText(at, text);
+            painter.drawText(at + QPointF(0.0, ascent), labels[i]);
         else
-            EXPECT_TRUE(stamps->draw(painter, at, labels[i], text, BACKGROUND)) << labels[i].toStdString();
+            EXPECT_TRUE(stamps->draw(painter, at, labels[i], BACKGROUND)) << labels[i].toStdString();
     }
     return image;
 }
@@ -86,7 +80,7 @@ TEST(LabelStamps, DeclineWhereACopyOfPixelsIsNotExact) {
         painter.setFont(tick_font());
         painter.setPen(QPen(INK, 1.0));
         c.set_up(painter);
-        EXPECT_FALSE(stamps.draw(painter, {5.0, 5.0}, "250", static_text("250"), BACKGROUND)) << c.what;
+        EXPECT_FALSE(stamps.draw(painter, {5.0, 5.0}, "250", BACKGROUND)) << c.what;
         painter.end();
         EXPECT_EQ(image, before) << c.what << ": nothing may be drawn";
     }
@@ -106,10 +100,10 @@ TEST(LabelStamps, DeclineWhereACopyOfPixelsIsNotExact) {
     EXPECT_EQ(dense, dense_before) << "pixel ratio 1.5: nothing may be drawn";
     QImage narrow(100, 40, QImage::Format_RGB16);
     QPainter on_narrow(&narrow);
-    EXPECT_FALSE(stamps.draw(on_narrow, {5.0, 5.0}, "250", static_text("250"), BACKGROUND));
+    EXPECT_FALSE(stamps.draw(on_narrow, {5.0, 5.0}, "250", BACKGROUND));
     QImage image(100, 40, QImage::Format_RGB32);
     QPainter on_image(&image);
-    EXPECT_FALSE(stamps.draw(on_image, {5.0, 5.0}, "250", static_text("250"), QColor(255, 255, 255, 0)));
+    EXPECT_FALSE(stamps.draw(on_image, {5.0, 5.0}, "250", QColor(255, 255, 255, 0)));
 }
 
 // One set of stamps drawing the same labels at the same places after each change of the look they were

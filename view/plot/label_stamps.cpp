@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QStaticText>
 #include <QTransform>
 
 #include <algorithm>
@@ -34,8 +33,7 @@ const QImage* copy_target(const QPainter& painter) {
 }
 } // namespace
 
-bool LabelStamps::draw(QPainter& painter, const QPointF& at, const QString& label, const QStaticText& text,
-                       const QColor& background) {
+bool LabelStamps::draw(QPainter& painter, const QPointF& at, const QString& label, const QColor& background) {
     const QImage* target = copy_target(painter);
     const QPen& pen = painter.pen();
     if (target == nullptr || pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern ||
@@ -62,11 +60,10 @@ bool LabelStamps::draw(QPainter& painter, const QPointF& at, const QString& labe
     if (found == stamps_.constEnd()) {
         if (stamps_.size() >= MAX_KEPT)
             stamps_.clear();
-        // The text's box in the painter's font on its device (the text's own size() is that of the
-        // font it was last laid out in).
+        // The text's box in the painter's font on its device.
         const QFontMetricsF metrics(look_.font, painter.device());
         const QSizeF box(metrics.horizontalAdvance(label), metrics.height());
-        found = stamps_.insert(key, make_stamp(look_, fraction, box, text));
+        found = stamps_.insert(key, make_stamp(look_, fraction, box, label));
     }
     if (!found->usable)
         return false;
@@ -76,7 +73,7 @@ bool LabelStamps::draw(QPainter& painter, const QPointF& at, const QString& labe
 }
 
 LabelStamps::Stamp LabelStamps::make_stamp(const Look& look, const QPointF& fraction, const QSizeF& box,
-                                           const QStaticText& text) {
+                                           const QString& label) {
     if (!std::isfinite(box.width()) || !std::isfinite(box.height()) || box.width() > 4096.0 ||
         box.height() > 4096.0)
         return {};
@@ -92,7 +89,7 @@ LabelStamps::Stamp LabelStamps::make_stamp(const Look& look, const QPointF& frac
         p.setRenderHints(look.hints);
         p.setFont(look.font);
         p.setPen(QPen(look.pen, 1.0));
-        p.drawStaticText(QPointF(MARGIN, MARGIN) + fraction, text);
+        p.drawText(QPointF(MARGIN, MARGIN + QFontMetricsF(look.font, &picture).ascent()) + fraction, label);
     }
 
     const QRgb plain = reinterpret_cast<const QRgb*>(picture.constScanLine(0))[0];
@@ -108,7 +105,7 @@ LabelStamps::Stamp LabelStamps::make_stamp(const Look& look, const QPointF& frac
                 continue;
             }
             // Anything but opaque ink over the opaque background, or ink reaching the picture's edge
-            // where it may have been cut off: left to drawStaticText.
+            // where it may have been cut off: left to drawText.
             if ((pixel & OPAQUE) != OPAQUE || x == 0 || y == 0 || x == width - 1 || y == height - 1)
                 return {};
             to[x] = pixel;

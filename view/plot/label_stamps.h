@@ -12,20 +12,19 @@
 #include <QSizeF>
 #include <QString>
 
-class QStaticText;
-
 namespace plot {
 
 class LabelStamps {
 public:
-    /// Draws `text`, whose wording is `label`, with its top left at `at`, giving exactly the pixels that
-    /// painter.drawStaticText(at, text) gives over a plain `background` fill, from a picture kept per
-    /// label, as long as nothing else has been drawn where the label's glyphs fall (the plot keeps its
-    /// labels apart from each other and from the ticks). False, with nothing drawn, where that can't be
-    /// promised: painting that doesn't go straight into a 32-bit image at whole-pixel offsets, a
+    /// Draws `label` with its top left at `at`, giving exactly the pixels that drawing it with
+    /// painter.drawText on the baseline one ascent below `at` gives over a plain `background` fill, from
+    /// a picture kept per label, as long as nothing else has been drawn where the label's glyphs fall (the
+    /// plot keeps its labels apart from each other and from the ticks). False, with nothing drawn, where that
+    /// can't be promised: painting that doesn't go straight into a 32-bit image at whole-pixel offsets and a
+    /// pixel ratio of 1 (on a scaled display, 150 % say, the labels are always drawn as text), a
     /// see-through pen or background, another composition.
     [[nodiscard]] bool draw(QPainter& painter, const QPointF& at, const QString& label,
-                            const QStaticText& text, const QColor& background);
+                            const QColor& background);
 
 private:
     struct Stamp {
@@ -57,7 +56,7 @@ private:
     /// The label drawn onto the background, `box` being the text's size; not usable where any ink
     /// reaches the picture's edge.
     [[nodiscard]] static Stamp make_stamp(const Look& look, const QPointF& fraction, const QSizeF& box,
-                                          const QStaticText& text);
+                                          const QString& label);
 
     Look look_;
     QHash<Key, Stamp> stamps_;

@@ -86,7 +86,6 @@ PlotArea::PlotArea(const QString& title, QWidget* parent)
 
 void PlotArea::set_title(const QString& title) {
     title_ = title;
-    title_text_ = QStaticText();
     title_width_ = -1.0;
     update();
 }
@@ -167,25 +166,6 @@ int PlotArea::label_width(const QString& label) const {
 
 qreal PlotArea::exact_label_width(const QString& label) const {
     return measured(label).exact;
-}
-
-void PlotArea::prepare_texts() {
-    const auto rebuild = [](const QStringList& labels, QStringList& prepared,
-                            std::vector<QStaticText>& texts) {
-        if (labels == prepared)
-            return;
-        prepared = labels;
-        texts.clear();
-        texts.reserve(static_cast<std::size_t>(labels.size()));
-        for (const QString& label : labels) {
-            QStaticText text(label);
-            text.setTextFormat(Qt::PlainText);
-            text.setPerformanceHint(QStaticText::AggressiveCaching);
-            texts.push_back(std::move(text));
-        }
-    };
-    rebuild(x_ticks_.labels, prepared_x_labels_, x_label_texts_);
-    rebuild(y_ticks_.labels, prepared_y_labels_, y_label_texts_);
 }
 
 QSize PlotArea::minimumSizeHint() const {
@@ -292,15 +272,10 @@ void PlotArea::paintEvent(QPaintEvent* event) {
     const QRect area = data_rect();
     const QColor fg = defaults().foreground;
     const int line_height = fontMetrics().height();
-    prepare_texts();
 
     QFont title_font = font();
     title_font.setBold(true);
     title_font.setPointSizeF(font().pointSizeF() * 1.2);
-    if (title_text_.text() != title_) {
-        title_text_ = QStaticText(title_);
-        title_text_.setTextFormat(Qt::PlainText);
-    }
     painter.setFont(title_font);
     painter.setPen(fg);
     // Centred in the strip above the data area, as wide as the data area.
@@ -315,13 +290,13 @@ void PlotArea::paintEvent(QPaintEvent* event) {
                                 .toAlignedRect()
                                 .adjusted(-PAD, -PAD, PAD, PAD);
     if (event->region().intersects(title_box))
-        painter.drawStaticText(title_at, title_text_);
+        painter.drawText(title_at + QPointF(0.0, title_metrics.ascent()), title_);
 
     painter.setFont(font());
     painter.setPen(QPen(fg, 1.0));
     // The frame just outside the data area, as four one-pixel strips: at 100 % the same pixels as an
-    // outlined rectangle, which the raster engine would stroke as a polygon at many times the cost (at
-    // other scales they are the strips' whole device pixels, an outline would be blended at its edges).
+    // outlined rectangle, which the raster engine would stroke as a polygon at many times the cost. At a
+    // fractional scale each strip covers the one or two whole device pixels its pixel falls on.
     const QRect frame = area.adjusted(-1, -1, 1, 1);
     // Strips outside the repainted region are skipped: the raster engine would clip them away only
     // row by row.
@@ -336,20 +311,23 @@ void PlotArea::paintEvent(QPaintEvent* event) {
     // The tick strips were filled with the plain background just before: labels come from pictures.
     const QBrush& fill = palette().brush(QPalette::Window);
     const bool plain = autoFillBackground() && fill.style() == Qt::SolidPattern;
-    const auto draw_label = [&](const QPointF& at, const QString& label, const QStaticText& text) {
-        if (!plain || !label_stamps_.draw(painter, at, label, text, fill.color()))
-            painter.drawStaticText(at, text);
+    const qreal ascent = QFontMetricsF(font(), this).ascent();
+    const auto draw_label = [&](const QPointF& at, const QString& label) {
+        if (!plain || !label_stamps_.draw(painter, at, label, fill.color()))
+            painter.drawText(at + QPointF(0.0, ascent), label);
     };
-    for (std::size_t i = 0; i < x_ticks_.values.size() && i < x_label_texts_.size(); ++i) {
+    for (std::size_t i = 0;
+         i < x_ticks_.values.size() && i < static_cast<std::size_t>(x_ticks_.labels.size()); ++i) {
         const qreal x =
             area.left() + std::floor(plot_to_scene_.map(QPointF(x_ticks_.values[i], 0.0)).x()) + 0.5;
         const qreal y0 = area.bottom() + 1.5;
         fill_vertical_line(painter, x, y0, y0 + TICK_LENGTH, fg);
         const QString& label = x_ticks_.labels[static_cast<qsizetype>(i)];
         const qreal w = exact_label_width(label);
-        draw_label(QPointF(x - w / 2.0, y0 + TICK_LENGTH + LABEL_GAP), label, x_label_texts_[i]);
+        draw_label(QPointF(x - w / 2.0, y0 + TICK_LENGTH + LABEL_GAP), label);
     }
-    for (std::size_t i = 0; i < y_ticks_.values.size() && i < y_label_texts_.size(); ++i) {
+    for (std::size_t i = 0;
+         i < y_ticks_.values.size() && i < static_cast<std::size_t>(y_ticks_.labels.size()); ++i) {
         const qreal y =
             area.top() + std::floor(plot_to_scene_.map(QPointF(0.0, y_ticks_.values[i])).y()) + 0.5;
         const qreal x0 = area.left() - 1.5;
@@ -357,8 +335,7 @@ void PlotArea::paintEvent(QPaintEvent* event) {
         // Right-aligned against the ticks, centred on the tick line.
         const QString& label = y_ticks_.labels[static_cast<qsizetype>(i)];
         const qreal w = exact_label_width(label);
-        draw_label(QPointF(x0 - TICK_LENGTH - LABEL_GAP - w, y - line_height / 2.0), label,
-                   y_label_texts_[i]);
+        draw_label(QPointF(x0 - TICK_LENGTH - LABEL_GAP - w, y - line_height / 2.0), label);
     }
 }
 
@@ -366,9 +343,6 @@ void PlotArea::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         label_widths_.clear();
-        prepared_x_labels_.clear();
-        prepared_y_labels_.clear();
-        title_text_ = QStaticText();
         title_width_ = -1.0;
         if (root_ != nullptr) // not while the constructor sets the tick font
             relayout();

@@ -9,7 +9,6 @@
 
 #include <QGraphicsScene>
 #include <QHash>
-#include <QStaticText>
 #include <QWidget>
 
 #include <vector>
@@ -91,7 +90,6 @@ private:
     [[nodiscard]] int label_width(const QString& label) const;
     /// The same, unrounded: where a label is placed against its tick.
     [[nodiscard]] qreal exact_label_width(const QString& label) const;
-    void prepare_texts();
 
     QString title_;
     QGraphicsScene* scene_;
@@ -110,15 +108,8 @@ private:
     Ticks y_ticks_;
     int left_margin_ = 0;
     Decoration decoration_;
-    // Laid-out texts of the margins, rebuilt only when their wording changes: shaping text anew on
-    // every paint would cost more than the rest of the plot's painting.
-    QStaticText title_text_;
     qreal title_width_ = -1.0; // advance of the title in its font, px; negative until measured
-    std::vector<QStaticText> x_label_texts_;
-    std::vector<QStaticText> y_label_texts_;
     LabelStamps label_stamps_; // the tick labels' pixels, drawn once per wording and place below a pixel
-    QStringList prepared_x_labels_;
-    QStringList prepared_y_labels_;
     struct LabelWidth {
         int px = 0;
         qreal exact = 0.0;

@@ -56,7 +56,8 @@ QColor PlotCanvas::grid_over_background(const QColor& grid) {
 
 void PlotCanvas::drawBackground(QPainter* painter, const QRectF& rect) {
     // Whole-pixel rectangles only: without antialiasing the raster engine fills them directly instead of
-    // rasterising their edges, with the same pixels.
+    // rasterising their edges. At 100 % they are the same pixels; at a fractional scale the edges fall
+    // inside device pixels, and each edge pixel is filled whole or not at all instead of blended.
     const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::Antialiasing, false);
     draw_grid(*painter, rect);

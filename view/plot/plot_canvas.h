@@ -35,7 +35,9 @@ protected:
 
 private:
     void draw_grid(QPainter& painter, const QRectF& rect);
-    /// Fills `rect` with the background, and the device `columns` with the opaque `color`.
+    /// Fills `rect` with the background, and the `columns` with the opaque `color`. Rectangle and columns
+    /// count the painter's pixels: at 100 % the device's, at 150 % each column covers the one or two
+    /// device columns its pixel falls on.
     static void fill_with_columns(QPainter& painter, const QRect& rect, const std::vector<int>& columns,
                                   const QColor& color);
     /// The opaque colour that the grid colour blended over the background gives.
