@@ -95,7 +95,7 @@ TEST(LabelStamps, DeclineWhereACopyOfPixelsIsNotExact) {
         QPainter on_dense(&dense);
         on_dense.setFont(tick_font());
         on_dense.setPen(QPen(INK, 1.0));
-        EXPECT_FALSE(stamps.draw(on_dense, {5.0, 5.0}, "250", static_text("250"), BACKGROUND));
+        EXPECT_FALSE(stamps.draw(on_dense, {5.0, 5.0}, "250", BACKGROUND));
     }
     EXPECT_EQ(dense, dense_before) << "pixel ratio 1.5: nothing may be drawn";
     QImage narrow(100, 40, QImage::Format_RGB16);
@@ -149,13 +149,13 @@ TEST(LabelStamps, KeptPicturesFollowEveryChangeOfTheLook) {
                 painter.setRenderHint(QPainter::TextAntialiasing, look.antialiased);
                 painter.setFont(look.font);
                 painter.setPen(QPen(look.ink, 1.0));
+                const qreal ascent = QFontMetricsF(look.font, &device).ascent();
                 for (qsizetype i = 0; i < labels.size(); ++i) {
-                    const QStaticText text = static_text(labels[i]);
                     const QPointF at = places[static_cast<std::size_t>(i)];
                     if (!from_stamps)
-                        painter.drawStaticText(at, text);
+                        painter.drawText(at + QPointF(0.0, ascent), labels[i]);
                     else
-                        EXPECT_TRUE(stamps.draw(painter, at, labels[i], text, look.background))
+                        EXPECT_TRUE(stamps.draw(painter, at, labels[i], look.background))
                             << labels[i].toStdString();
                 }
             }
