@@ -10,6 +10,7 @@
 #include "plot_defaults.h"
 #include "plot_items.h"
 #include "scaling_screens.h"
+#include "text_box_window.h"
 #include "view_fixture.h"
 
 #include <QFontInfo>
@@ -59,43 +60,6 @@ TEST(DisplayScaling, RunsAtTheScaleItIsMeantFor) {
     ASSERT_TRUE(usual != nullptr && dense != nullptr);
     EXPECT_EQ(usual->devicePixelRatio(), scale_asked());
     EXPECT_EQ(dense->devicePixelRatio(), 1.5 * scale_asked());
-}
-
-// Fine stripes: rows one pixel high, crossed by bars half a pixel wide, which fall on other device
-// pixels at each pixel ratio. A backdrop stretched, shifted by a fraction or kept from another ratio
-// shows.
-class Stripes final : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        for (int y = 0; y < height(); ++y)
-            painter.fillRect(QRect(0, y, width(), 1),
-                             y % 2 == 0 ? QColor(240, 230, 200) : QColor(200, 220, 240));
-        for (int i = 0; 1.5 * i < width(); ++i)
-            painter.fillRect(QRectF(1.5 * i + 0.5, 0.0, 0.5, height()), QColor(90, 120, 200));
-    }
-};
-
-struct TextBoxWindow {
-    QWidget window;
-    Stripes* under = nullptr; // of its own size, whatever the window's: no resize drops the backdrop
-    QLabel* box = nullptr;
-};
-
-// A text box over the stripes: the window's own (which paints from its kept backdrop), or a plain
-// QLabel, which Qt paints over its parent's pixels anew every time.
-std::unique_ptr<TextBoxWindow> text_box_window(bool kept_backdrop, QPoint at) {
-    auto made = std::make_unique<TextBoxWindow>();
-    made->under = new Stripes;
-    made->under->setParent(&made->window);
-    made->under->setGeometry(0, 0, 280, 150);
-    made->box = kept_backdrop ? new InfoLabel(made->under) : new QLabel(made->under);
-    made->box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    made->box->setWordWrap(true);
-    made->box->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
-    made->box->setGeometry(QRect(at, QSize(230, 100)));
-    made->window.resize(280, 150);
-    return made;
 }
 
 TEST(DisplayScaling, TextBoxShowsWhatLiesBeneathItUnstretched) {
