@@ -38,15 +38,15 @@ const RunCase RUN_CASES[] = {
 };
 
 TEST(RunDigits, TakesTheDigitsOfTheBaseWithUnderscoresWhereTheRuleAllows) {
-    const auto digits = [](std::string_view run, int base, UnderscoreRule rule) {
-        const std::optional<std::string> d = run_digits(run, base, rule);
-        return d ? std::optional<std::string_view>(*d) : std::nullopt;
+    // The expected digits as owned text, like run_digits' own result.
+    const auto owned = [](std::optional<std::string_view> digits) {
+        return digits ? std::optional<std::string>(*digits) : std::nullopt;
     };
     for (const RunCase& c : RUN_CASES) {
         SCOPED_TRACE(testing::Message() << '"' << c.run << "\" in base " << c.base);
-        EXPECT_EQ(digits(c.run, c.base, UnderscoreRule::none), c.no_underscores);
-        EXPECT_EQ(digits(c.run, c.base, UnderscoreRule::between_digits), c.between_digits);
-        EXPECT_EQ(digits(c.run, c.base, UnderscoreRule::anywhere), c.anywhere);
+        EXPECT_EQ(run_digits(c.run, c.base, UnderscoreRule::none), owned(c.no_underscores));
+        EXPECT_EQ(run_digits(c.run, c.base, UnderscoreRule::between_digits), owned(c.between_digits));
+        EXPECT_EQ(run_digits(c.run, c.base, UnderscoreRule::anywhere), owned(c.anywhere));
     }
 }
 
