@@ -141,8 +141,9 @@ TEST_F(ConstructionTest, LayoutAsTheOperatorSeesIt) {
         // The figures are shown at 10 pt in a fixed-pitch font, so that they line up from line to line.
         EXPECT_EQ(info->font().pointSizeF(), 10.0);
         const QFontInfo shown(info->font());
-        // A platform without fonts (the headless one under Wine) draws stand-ins of no particular pitch.
-        if (!shown.family().isEmpty()) {
+        // A platform without fonts, or without a fixed-pitch one (the headless one under Wine), draws
+        // stand-ins of no particular pitch.
+        if (!shown.family().isEmpty() && fixed_pitch_font_here()) {
             const QFontMetricsF metrics(info->font());
             EXPECT_TRUE(shown.fixedPitch()) << shown.family().toStdString();
             EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiii.111")),

@@ -79,7 +79,9 @@ TEST_F(LabelHeightsTest, EveryTextGetsTheHeightItsLayoutNeeds) {
             SCOPED_TRACE(box == v.infoA ? "plane A" : "plane B");
             EXPECT_EQ(box->height(), laid_out_height(*box)) << box->text().toStdString();
         }
-        EXPECT_EQ(v.infoA->height() > usual, step.taller) << v.infoA->text().toStdString();
+        // Five lines fit the usual height in a fixed-pitch font; a proportional stand-in may wrap them.
+        if (fixed_pitch_font_here())
+            EXPECT_EQ(v.infoA->height() > usual, step.taller) << v.infoA->text().toStdString();
     }
 }
 

@@ -11,6 +11,10 @@
 
 #include <memory>
 
+/// Whether this system has a fixed-pitch font for the text boxes' font families. Wine's test platform has
+/// none and shows the figures in a proportional stand-in, whose lines are wider and may wrap.
+[[nodiscard]] bool fixed_pitch_font_here();
+
 class ViewTest : public ::testing::Test {
 protected:
     void SetUp() override { reset_script(); }
