@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include <QFile>
 #include <QString>
 
 #ifdef _WIN32
@@ -50,7 +49,7 @@ std::string not_found_hint(const std::filesystem::path& resource_dir, const std:
 }
 #else
 QString to_qstring(const std::filesystem::path& p) {
-    return QFile::decodeName(p.c_str());
+    return QString::fromStdString(path_text(p));
 }
 #endif
 

@@ -1,40 +1,20 @@
 #include "report_files.h"
 
+#include "atomic_file.h"
 #include "report_csv.h"
 #include "report_pdf.h"
 
-#include <fstream>
 #include <string>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace {
-// Writes `text` to `path` through a temporary file beside it, renamed over `path` once complete, so a
-// failed write leaves neither a half file nor a damaged older one. std::filesystem paths reach the
-// system as its native strings (UTF-16 on Windows), so directories named outside the ANSI code page work.
-bool write_text_file(const fs::path& path, const std::string& text) {
-    fs::path partial = path;
-    partial += ".partial";
-    std::error_code ignored;
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            fs::remove(partial, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    fs::rename(partial, path, error);
-    if (error) {
-        fs::remove(partial, ignored);
-        return false;
-    }
-    return true;
+// Beyond this many reports in the same second something else is wrong; giving up beats looping forever.
+constexpr int LAST_NAME_NUMBER = 9999;
+
+std::string numbered_stamp(const std::string& stamp, int number) {
+    return number > 1 ? stamp + "_" + std::to_string(number) : stamp;
 }
 } // namespace
 
@@ -46,13 +26,23 @@ fs::path report_path(const fs::path& directory, const std::string& stamp, const 
 SavedReport save_report(const fs::path& directory, const std::string& stamp, const RunReport& report,
                         const QImage& picture) {
     SavedReport saved;
-    const fs::path pdf = report_path(directory, stamp, "pdf");
-    const fs::path csv = report_path(directory, stamp, "csv");
+    // A report never replaces another: a stamp whose PDF or CSV is there already gets "_2", "_3" ...
+    fs::path pdf = report_path(directory, stamp, "pdf");
+    fs::path csv = report_path(directory, stamp, "csv");
+    for (int number = 2; number <= LAST_NAME_NUMBER; ++number) {
+        std::error_code error;
+        const bool taken =
+            fs::exists(fs::symlink_status(pdf, error)) || fs::exists(fs::symlink_status(csv, error));
+        if (!taken)
+            break;
+        pdf = report_path(directory, numbered_stamp(stamp, number), "pdf");
+        csv = report_path(directory, numbered_stamp(stamp, number), "csv");
+    }
     if (!write_report_pdf(pdf, report, picture)) {
         saved.failed = pdf;
         return saved;
     }
-    if (!write_text_file(csv, report_csv_text(report))) {
+    if (!write_file_atomically(csv, report_csv_text(report))) {
         std::error_code ignored;
         fs::remove(pdf, ignored);
         saved.failed = csv;

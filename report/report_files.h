@@ -21,8 +21,9 @@ struct SavedReport {
 [[nodiscard]] std::filesystem::path report_path(const std::filesystem::path& directory,
                                                 const std::string& stamp, const std::string& extension);
 
-/// Writes the PDF, then the CSV, replacing files of the same names. Both or neither: when the CSV
-/// can't be written, the PDF just written is removed again, and `failed` names the CSV. Neither file is
-/// left half written.
+/// Writes the PDF, then the CSV, under the stamp's names; where a PDF or CSV of that stamp is there
+/// already, under "<stamp>_2", "<stamp>_3" ..., so that a report never replaces another. Both or
+/// neither: when the CSV can't be written, the PDF just written is removed again, and `failed` names
+/// the CSV. Neither file is left half written.
 [[nodiscard]] SavedReport save_report(const std::filesystem::path& directory, const std::string& stamp,
                                       const RunReport& report, const QImage& picture);

@@ -1,18 +1,18 @@
 #include "report_pdf.h"
 
+#include "angle_units.h"
+#include "atomic_file.h"
 #include "classify_alignment.h"
-#include "number_format.h"
+#include "figure_forms.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
-#include <QFile>
 #include <QFont>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <QTextBlock>
@@ -22,10 +22,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 // The report is one QTextDocument built from simple HTML (tables for everything tabular), laid out at
 // the PDF writer's resolution and drawn page by page with a painter of our own, so that a failed
 // begin() is seen; the picture of the main window follows on a page of its own. The PDF goes to memory
-// first and then through a QSaveFile, so a failure anywhere leaves no half file behind.
+// first and then to its file whole or not at all (atomic_file.h).
 
 namespace {
 constexpr double PAGE_MARGIN_MM = 14.0;
@@ -42,9 +42,6 @@ constexpr double FOOTER_MM = 7.0;
 constexpr int RESOLUTION_DPI = 300;
 constexpr double BODY_POINTS = 8.0;
 constexpr double FOOTER_POINTS = 7.0;
-// The capture's direction is kept in radians (BendingResult::phi); shown in degrees, as the live display
-// and the run record show it.
-constexpr double DEGREES_PER_RADIAN = 180.0 / std::numbers::pi;
 const QString TITLE = QStringLiteral("Alignment verification report");
 const QString FONT_FAMILY = QStringLiteral("DejaVu Sans");
 
@@ -57,15 +54,16 @@ QString esc(const QString& text) {
     return text.toHtmlEscaped();
 }
 
-// Strains (axial strain, bending magnitudes, zeros) as the live display shows them.
+// Strains (axial strain, bending magnitudes, zeros), directions and percentages as the live display
+// shows them.
 QString strain(double value) {
-    return QString::fromStdString(format_g6(value));
+    return QString::fromStdString(strain_figure(value));
 }
 QString angle(double value_deg) {
-    return QString::fromStdString(format_fixed(value_deg, 1));
+    return QString::fromStdString(angle_figure(value_deg));
 }
 QString percent(double value) {
-    return QString::fromStdString(format_fixed(value, 2));
+    return QString::fromStdString(percent_figure(value));
 }
 
 // "2026-12-15T21:30:05" with a space for the "T", so that a narrow column can break it into date and
@@ -321,10 +319,11 @@ QString classes_section(const RunReport& report) {
     return html;
 }
 
-QString capture_plane_cells(const PlaneFigures& plane, const BendingMeasures& measures) {
+QString capture_plane_cells(const PlaneFigures& plane) {
     const BendingResult& r = plane.result;
+    const BendingMeasures& measures = plane.measures;
     return number_cell(strain(r.eps_ax)) + number_cell(strain(measures.vector_mag)) +
-           number_cell(angle(r.phi * DEGREES_PER_RADIAN)) + number_cell(percent(measures.vector_percent)) +
+           number_cell(angle(degrees_from_radians(r.phi))) + number_cell(percent(measures.vector_percent)) +
            cell(esc(plane.class_name)) + number_cell(strain(measures.gauge_max)) +
            number_cell(percent(measures.gauge_max_percent));
 }
@@ -358,8 +357,7 @@ QString captures_section(const RunReport& report, const Breaks& breaks) {
     table.head += QStringLiteral("</tr></thead>");
 
     const QString span = QStringLiteral("rowspan=\"2\"");
-    for (const ReportCapture& rc : report.captures) {
-        const Capture& c = rc.capture;
+    for (const Capture& c : report.captures) {
         const UnitKey key{CAPTURES_TABLE, static_cast<int>(table.units.size())};
         table.units.push_back(
             QStringLiteral("<tr>") +
@@ -368,8 +366,8 @@ QString captures_section(const RunReport& report, const Breaks& breaks) {
             cell(esc(c.label.load), span) +
             number_cell(QStringLiteral("%1°").arg(c.label.orientation_deg), span) +
             number_cell(QString::number(c.frames), span) + cell(QStringLiteral("A")) +
-            capture_plane_cells(c.a, rc.a) + QStringLiteral("</tr><tr>") + cell(QStringLiteral("B")) +
-            capture_plane_cells(c.b, rc.b) + QStringLiteral("</tr>"));
+            capture_plane_cells(c.a) + QStringLiteral("</tr><tr>") + cell(QStringLiteral("B")) +
+            capture_plane_cells(c.b) + QStringLiteral("</tr>"));
     }
     return html + long_table_html(table, breaks);
 }
@@ -578,30 +576,13 @@ bool render(QIODevice& device, const RunReport& report, const QImage& picture) {
     return painter.end();
 }
 
-QString qt_path(const fs::path& path) {
-#ifdef _WIN32
-    return QString::fromStdWString(path.wstring());
-#else
-    return QFile::decodeName(QByteArray(path.c_str()));
-#endif
-}
 } // namespace
 
 bool write_report_pdf(const fs::path& path, const RunReport& report, const QImage& window_picture) {
-    // Opened first, so that a directory that isn't there or can't be written fails before the work.
-    QSaveFile file(qt_path(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-
     QBuffer pdf;
-    if (!pdf.open(QIODevice::WriteOnly) || !render(pdf, report, window_picture) || pdf.data().isEmpty()) {
-        file.cancelWriting();
+    if (!pdf.open(QIODevice::WriteOnly) || !render(pdf, report, window_picture) || pdf.data().isEmpty())
         return false;
-    }
     const QByteArray& bytes = pdf.data();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return write_file_atomically(path,
+                                 std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }

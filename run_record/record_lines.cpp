@@ -1,12 +1,10 @@
 #include "record_lines.h"
 
+#include "angle_units.h"
 #include "csv_line.h"
-
-#include "number_format.h"
 
 #include <algorithm>
 #include <map>
-#include <numbers>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +15,6 @@ namespace {
 constexpr std::string_view PLANES[] = {"A", "B"};
 constexpr std::string_view PLANE_COLUMNS[] = {"eps_ax",  "eps_bx",          "eps_by", "eps_b_mag",
                                               "phi_deg", "percent_bending", "class"};
-constexpr double DEGREES_PER_RADIAN = 180.0 / std::numbers::pi;
 
 // The channels' columns in ascending order, each once, whatever order the configuration lists them in,
 // so that the header and every line agree.
@@ -39,7 +36,7 @@ void add_plane(CsvLine& line, const std::optional<PlaneFigures>& plane) {
     line.number(r.eps_bx);
     line.number(r.eps_by);
     line.number(r.eps_b_mag);
-    line.number(r.phi * DEGREES_PER_RADIAN);
+    line.number(degrees_from_radians(r.phi));
     line.number(r.percent_bending);
     line.text(plane->class_name);
 }

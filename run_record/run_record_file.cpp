@@ -50,6 +50,12 @@ bool cut_to(int fd, std::uintmax_t size) {
 int close_file(int fd) {
     return _close(fd);
 }
+// _commit asks the system to write the file's buffers to the disk (FlushFileBuffers).
+bool sync_file(int fd) {
+    return _commit(fd) == 0;
+}
+// NTFS keeps a new file's directory entry with the file's own metadata: nothing more to sync.
+void sync_directory(const fs::path&) {}
 #else
 constexpr int CREATE_FLAGS = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
 constexpr int APPEND_FLAGS = O_WRONLY | O_APPEND | O_CLOEXEC;
@@ -72,6 +78,24 @@ bool cut_to(int fd, std::uintmax_t size) {
 int close_file(int fd) {
     return ::close(fd);
 }
+bool sync_file(int fd) {
+    int result = 0;
+    do
+        result = ::fsync(fd);
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+// A new file's name lives in its directory: the directory is synced too, so that a power cut can't
+// leave the lines on the disk without a name to find them by. Best effort: some file systems can't
+// sync a directory, and the file's lines are synced anyway.
+void sync_directory(const fs::path& file) {
+    const fs::path directory = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
 #endif
 
 enum class Creation { created, taken, failed };
@@ -81,7 +105,10 @@ Creation create_new(const fs::path& path) {
     const int fd = open_file(path, CREATE_FLAGS);
     if (fd < 0)
         return errno == EEXIST ? Creation::taken : Creation::failed;
-    return close_file(fd) == 0 ? Creation::created : Creation::failed;
+    if (close_file(fd) != 0)
+        return Creation::failed;
+    sync_directory(path);
+    return Creation::created;
 }
 
 fs::path numbered_name(const fs::path& directory, const std::string& stamp, int number) {
@@ -108,8 +135,9 @@ bool write_all(int fd, std::string_view text) {
 }
 
 // Appends `lines` to the existing file `path`, `header` first while the file is empty (its creation
-// wrote nothing, or the header's first write failed). On failure the file is cut back to its size
-// before, so that writing the same lines again later doubles nothing.
+// wrote nothing, or the header's first write failed), and waits until the system reports them on the
+// disk. On failure the file is cut back to its size before, so that writing the same lines again later
+// doubles nothing.
 bool append_lines(const fs::path& path, const std::string& header, const std::vector<std::string>& lines) {
     const int fd = open_file(path, APPEND_FLAGS);
     if (fd < 0)
@@ -123,7 +151,9 @@ bool append_lines(const fs::path& path, const std::string& header, const std::ve
     for (const std::string& line : lines)
         text += line;
 
-    const bool written = write_all(fd, text);
+    // A line counts as written only once it is on the disk: lines only in the system's cache would be
+    // lost in a power cut.
+    const bool written = write_all(fd, text) && sync_file(fd);
     if (!written)
         cut_to(fd, *size_before); // where the system can't cut, the partial line stays: nothing to do then
     // A network share may report a failed write only when the file is closed; the descriptor is gone

@@ -1,7 +1,10 @@
 #pragma once
 // The record file of a verification run: created at its first event in the directory given (the working
-// directory by default), each line appended and flushed at once, so that a crash or a closed window
-// loses nothing written.
+// directory by default), each line appended and put on the disk at once (fsync; FlushFileBuffers on
+// Windows) before the event counts as recorded. A crash of the program loses nothing recorded (the
+// lines are in the system's hands once written); a power cut or a system crash loses nothing recorded
+// either (they are on the disk once synced). An event whose line failed is not recorded, and its line
+// is written with the next event's.
 
 #include <filesystem>
 #include <string>
@@ -17,8 +20,8 @@ public:
 
     /// Creates the file at the first call, named with `stamp` ("YYYYMMDD_HHMMSS", local time; a name
     /// already taken gets "_2", "_3" ... before ".csv"), then appends every line still pending and
-    /// `line`, and flushes. Returns false when the file can't be created or written; the lines stay
-    /// pending, and a partly written line is cut off again where that is possible.
+    /// `line`, and puts them on the disk. Returns false when the file can't be created, written or
+    /// synced; the lines stay pending, and a partly written line is cut off again where that is possible.
     [[nodiscard]] bool append(const std::string& line, const std::string& stamp);
 
     /// The file's path, chosen at the first append and kept (a failed creation is tried again at the

@@ -3,16 +3,19 @@
 // each plane's figures and class computed from them.
 
 #include "axial_bending.h"
+#include "bending_measures.h"
 #include "channel_stats.h"
 #include "settings.h"
 
 #include <map>
+#include <optional>
 #include <string>
 
 /// A plane's figures from the captured means, with the class they are judged as.
 struct PlaneFigures {
     BendingResult result;
     std::string class_name;
+    BendingMeasures measures; ///< both bending measures, from the same four gauge means
 };
 
 /// Who and what a run is about, as typed in the verification dialog.
@@ -24,7 +27,7 @@ struct RunSubject {
 
 /// What the operator labels a capture with.
 struct CaptureLabel {
-    std::string load;        ///< free text, as "10 kN"
+    std::string load;        ///< free text, as "10 kN", without leading or trailing white space
     int orientation_deg = 0; ///< how far the probe is turned in the grips: 0, 90, 180 or 270
 };
 
@@ -39,7 +42,11 @@ struct Capture {
     PlaneFigures b;
 };
 
-/// The capture of frames already zeroed. Throws SectionMapError when plane A or B can't be formed.
-/// A capture of no frame has NaN means; the caller refuses it before.
+/// Why these zeroed frames can't become a capture, as the operator reads it, or nothing when they can:
+/// no complete frame arrived, or a channel's mean is not finite. The same rule as a zero's.
+[[nodiscard]] std::optional<std::string> capture_refusal(const FrameAverager& zeroed);
+
+/// The capture of frames already zeroed, that capture_refusal accepts. Throws SectionMapError when
+/// plane A or B can't be formed.
 [[nodiscard]] Capture make_capture(const FrameAverager& zeroed, const ChannelMap& zero,
                                    const Settings& settings);

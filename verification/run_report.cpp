@@ -1,27 +1,18 @@
 #include "run_report.h"
 
+#include "angle_units.h"
 #include "classify_alignment.h"
-#include "larger_of.h"
-#include "section_results.h"
 
 #include <cmath>
 #include <cstddef>
 #include <iterator>
 #include <limits>
 #include <map>
-#include <numbers>
 #include <string>
 #include <utility>
 
 namespace {
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
-/// The floor of the percent's divisor, as axial_bending's default.
-constexpr double EPS_MIN = 1e-6;
-
-/// `part` of `whole` in percent, |whole| floored at EPS_MIN; a NaN whole stays NaN.
-double percent_of(double part, double whole) {
-    return 100.0 * part / larger_of(std::fabs(whole), EPS_MIN);
-}
 
 struct Vec {
     double x = 0.0;
@@ -33,7 +24,7 @@ BendingVector bending_vector(Vec v, double axial) {
     b.x = v.x;
     b.y = v.y;
     b.mag = std::hypot(v.x, v.y);
-    b.phi_deg = std::atan2(v.y, v.x) * 180.0 / std::numbers::pi;
+    b.phi_deg = degrees_from_radians(std::atan2(v.y, v.x));
     b.percent = percent_of(b.mag, axial);
     return b;
 }
@@ -118,26 +109,6 @@ Separation separation(const std::string& load, const std::string& plane, Orienta
 
 } // namespace
 
-BendingMeasures bending_measures(const std::array<double, 4>& gauges) {
-    const BendingResult r = axial_bending(gauges[0], gauges[1], gauges[2], gauges[3], EPS_MIN);
-    BendingMeasures m;
-    m.vector_mag = r.eps_b_mag;
-    m.vector_percent = r.percent_bending;
-    // NaN is sticky: a NaN deviation (a NaN gauge, or infinite gauges) makes the maximum NaN, whatever
-    // its place among the four.
-    double gauge_max = 0.0;
-    for (const double e : gauges) {
-        const double deviation = std::fabs(e - r.eps_ax);
-        if (std::isnan(deviation) || deviation > gauge_max)
-            gauge_max = deviation;
-        if (std::isnan(gauge_max))
-            break;
-    }
-    m.gauge_max = gauge_max;
-    m.gauge_max_percent = percent_of(gauge_max, r.eps_ax);
-    return m;
-}
-
 std::string pair_name(OrientationPair pair) {
     return pair == OrientationPair::deg_0_180 ? "0/180" : "90/270";
 }
@@ -171,23 +142,17 @@ std::vector<Separation> separate(const std::vector<Capture>& captures, const Set
 }
 
 ClassJudgement judge_bending(double eps_ax, double mag, double percent, const Settings& settings) {
+    const double measure = alignment_measure(eps_ax, mag, percent);
+    ClassVerdict verdict =
+        classify_alignment(measure, eps_ax, settings.ALIGNMENT_CLASSES_AXIAL_SMALL,
+                           settings.ALIGNMENT_CLASSES_AXIAL_BIG, settings.ALIGNMENT_OUT_OF_CLASS);
     ClassJudgement j;
+    j.class_name = std::move(verdict.name);
+    j.rank = verdict.rank;
+    j.out_of_class = verdict.out_of_class;
+    j.percent_table = verdict.percent_table;
+    j.measure = measure;
     j.eps_ax = eps_ax;
-    j.measure = alignment_measure(eps_ax, mag, percent);
-    // The table as classify_alignment chooses it: a NaN axial strain is not below the threshold.
-    j.percent_table = !(eps_ax < AXIAL_STRAIN_THRESHOLD);
-    const std::vector<AlignmentClass>& table =
-        j.percent_table ? settings.ALIGNMENT_CLASSES_AXIAL_BIG : settings.ALIGNMENT_CLASSES_AXIAL_SMALL;
-    for (std::size_t row = 0; row < table.size(); ++row) {
-        if (table[row].limit >= j.measure) { // a NaN measure matches no row
-            j.class_name = table[row].name;
-            j.rank = static_cast<int>(row);
-            return j;
-        }
-    }
-    j.class_name = settings.ALIGNMENT_OUT_OF_CLASS.name;
-    j.rank = static_cast<int>(table.size());
-    j.out_of_class = true;
     return j;
 }
 
@@ -230,15 +195,7 @@ RunReport make_report(const std::string& saved_at, const RunFacts& facts, const 
     report.classes_axial_small = settings.ALIGNMENT_CLASSES_AXIAL_SMALL;
     report.classes_axial_big = settings.ALIGNMENT_CLASSES_AXIAL_BIG;
     report.out_of_class = settings.ALIGNMENT_OUT_OF_CLASS;
-    report.captures.reserve(captures.size());
-    for (const Capture& capture : captures) {
-        const ChannelMap means = means_of(capture.channels);
-        ReportCapture rc;
-        rc.capture = capture;
-        rc.a = bending_measures(section_gauges(settings.SECTION_MAP, "A", means));
-        rc.b = bending_measures(section_gauges(settings.SECTION_MAP, "B", means));
-        report.captures.push_back(std::move(rc));
-    }
+    report.captures = captures;
     report.separations = separate(captures, settings);
     report.verdict = verdict_of(captures, report.separations, settings);
     return report;

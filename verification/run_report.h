@@ -3,8 +3,8 @@
 // captures at opposite orientations, both common bending measures, and the verdict. Plain functions
 // over plain records; the report's writers only lay these out.
 
+#include "bending_measures.h"
 #include "capture.h"
-#include "section_results.h" // SectionMapError, which make_report throws
 #include "settings.h"
 #include "zero.h"
 
@@ -12,22 +12,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-/// Both bending measures of one plane of a capture.
-struct BendingMeasures {
-    /// Length of the bending vector, the measure the live display judges ("true maximum" in E1012
-    /// terms). Equals BendingResult::eps_b_mag.
-    double vector_mag = 0.0;
-    double vector_percent = 0.0; ///< of the axial strain, as BendingResult::percent_bending
-    /// Largest deviation of one gauge from the plane's axial strain ("simple maximum", as some
-    /// aerospace standards use): max |e_i - eps_ax| over the four gauges.
-    double gauge_max = 0.0;
-    double gauge_max_percent = 0.0; ///< of |eps_ax|, floored at 1e-6 like the percent bending
-};
-
-/// Both measures from a plane's four gauges at 0°, 90°, 180°, 270°. For 2100, 2100, 1900, 1900 they are
-/// 141.42 and 100.
-[[nodiscard]] BendingMeasures bending_measures(const std::array<double, 4>& gauges);
 
 /// Which two opposite orientations a separation uses.
 enum class OrientationPair { deg_0_180, deg_90_270 };
@@ -71,8 +55,7 @@ struct Separation {
 [[nodiscard]] std::vector<Separation> separate(const std::vector<Capture>& captures,
                                                const Settings& settings);
 
-/// Where a class stands among the configured classes: its row in the table it was judged against
-/// (first row best), the out-of-class entry below every row.
+/// A class with where it stands (classify_alignment's verdict) and what it was judged on.
 struct ClassJudgement {
     std::string class_name;
     int rank = 0; ///< 0 for the first row; the table's size for out of class
@@ -82,7 +65,8 @@ struct ClassJudgement {
     double eps_ax = 0.0;        ///< the axial strain that chose the table
 };
 
-/// The class of a bending magnitude and percent at an axial strain, with its rank.
+/// The class of a bending magnitude and percent at an axial strain, as the live display judges it,
+/// with its rank.
 [[nodiscard]] ClassJudgement judge_bending(double eps_ax, double mag, double percent,
                                            const Settings& settings);
 
@@ -111,13 +95,6 @@ struct RunFacts {
     double data_rate_hz = 0.0; ///< the amplifier's actual data rate
 };
 
-/// A capture with both measures of each plane.
-struct ReportCapture {
-    Capture capture;
-    BendingMeasures a;
-    BendingMeasures b;
-};
-
 /// Everything the report shows, computed; its writers lay it out and compute nothing.
 struct RunReport {
     std::string saved_at; ///< local time, ISO 8601 with seconds
@@ -127,12 +104,12 @@ struct RunReport {
     std::vector<AlignmentClass> classes_axial_small;
     std::vector<AlignmentClass> classes_axial_big;
     OutOfClassEntry out_of_class;
-    std::vector<ReportCapture> captures;
+    std::vector<Capture> captures; ///< each with both measures of each plane
     std::vector<Separation> separations;
     Verdict verdict;
 };
 
-/// The report of a run. Throws SectionMapError when a capture's planes can't be formed.
+/// The report of a run, from the captures' own figures.
 [[nodiscard]] RunReport make_report(const std::string& saved_at, const RunFacts& facts,
                                     const RunSubject& subject, const std::optional<Zero>& zero,
                                     const std::vector<Capture>& captures, const Settings& settings);

@@ -19,6 +19,10 @@ ChannelMap minus_zero(const ChannelMap& raw, const ChannelMap& offsets) {
 std::optional<std::string> zero_refusal(const FrameAverager& averaged) {
     if (averaged.frames == 0)
         return std::string("No complete frame arrived during the averaging time.");
+    return non_finite_mean(averaged);
+}
+
+std::optional<std::string> non_finite_mean(const FrameAverager& averaged) {
     for (const auto& [channel, stats] : averaged.channels) {
         if (!std::isfinite(stats.mean))
             return "The mean of channel " + std::to_string(channel) + " is " + format_shortest(stats.mean) +

@@ -16,6 +16,10 @@ struct Zero {
 /// `raw` less each channel's offset; channels without an offset pass unchanged.
 [[nodiscard]] ChannelMap minus_zero(const ChannelMap& raw, const ChannelMap& offsets);
 
+/// "The mean of channel N is nan, not a finite value." for the first channel whose mean is not finite;
+/// nothing when every mean is.
+[[nodiscard]] std::optional<std::string> non_finite_mean(const FrameAverager& averaged);
+
 /// Why these frames can't become a zero, as the operator reads it, or nothing when they can:
 /// no complete frame arrived, or a channel's mean is not finite.
 [[nodiscard]] std::optional<std::string> zero_refusal(const FrameAverager& averaged);

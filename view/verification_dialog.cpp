@@ -1,7 +1,9 @@
 #include "verification_dialog.h"
 
+#include "angle_units.h"
+#include "figure_forms.h"
 #include "message_box.h"
-#include "number_format.h"
+#include "path_text.h"
 #include "report_files.h"
 
 #include <QComboBox>
@@ -21,7 +23,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 
 namespace {
 constexpr int COUNTDOWN_MS = 100;
@@ -31,26 +32,25 @@ QString local_time_iso(const QDateTime& when) {
     return when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
-// A file's path as the operator finds it: absolute, with the platform's separators.
-QString shown_path(const std::filesystem::path& path) {
-    return QDir::toNativeSeparators(
-        QDir::current().absoluteFilePath(QString::fromStdU16String(path.u16string())));
-}
-
 QString text_of(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
+// A file's path as the operator finds it: absolute, with the platform's separators.
+QString shown_path(const std::filesystem::path& path) {
+    return QDir::toNativeSeparators(QDir::current().absoluteFilePath(text_of(path_text(path))));
+}
+
 QString strain_text(double value) {
-    return text_of(format_g6(value));
+    return text_of(strain_figure(value));
 }
 
 // One cell per figure, as the text boxes show them.
 QStringList plane_cells(const PlaneFigures& plane) {
     const BendingResult& r = plane.result;
     return {strain_text(r.eps_ax), strain_text(r.eps_b_mag),
-            text_of(format_fixed(r.phi * 180.0 / std::numbers::pi, 1)),
-            text_of(format_fixed(r.percent_bending, 2)), text_of(plane.class_name)};
+            text_of(angle_figure(degrees_from_radians(r.phi))), text_of(percent_figure(r.percent_bending)),
+            text_of(plane.class_name)};
 }
 
 // Each channel's zeroed mean and its standard deviation, the reading's steadiness.
@@ -66,8 +66,8 @@ QString steadiness_text(const Capture& capture) {
 
 VerificationDialog::VerificationDialog(const Settings& settings, QWidget* parent,
                                        std::filesystem::path record_directory)
-    : QDialog(parent), settings_(settings), directory_(std::move(record_directory)),
-      record_(directory_, record_header(settings.CHANNELS)) {
+    : QDialog(parent), directory_(std::move(record_directory)), run_(settings, directory_) {
+    clock_.start();
     setWindowTitle(QStringLiteral("Verification run"));
     setModal(false);
 
@@ -139,132 +139,81 @@ VerificationDialog::VerificationDialog(const Settings& settings, QWidget* parent
     connect(delete_button_, &QPushButton::clicked, this, &VerificationDialog::delete_capture);
     connect(report_button_, &QPushButton::clicked, this, &VerificationDialog::save_report);
     connect(table_, &QTableWidget::itemSelectionChanged, this, &VerificationDialog::show_state);
+    const auto subject_changed = [this] {
+        run_.set_subject({machine_->text().toStdString(), specimen_->text().toStdString(),
+                          operator_->text().toStdString()});
+    };
+    for (QLineEdit* field : {machine_, specimen_, operator_})
+        connect(field, &QLineEdit::textChanged, this, subject_changed);
 
     resize(1080, 460);
     show_state();
 }
 
-RunSubject VerificationDialog::subject() const {
-    return {machine_->text().toStdString(), specimen_->text().toStdString(), operator_->text().toStdString()};
+RunClock VerificationDialog::now() const {
+    return {clock_.elapsed(), local_time_iso(QDateTime::currentDateTime()).toStdString()};
 }
 
 void VerificationDialog::frame_read(const ChannelMap& raw) {
-    if (averaging_ == Averaging::zero)
-        add_frame(averager_, raw);
-    else if (averaging_ == Averaging::capture)
-        add_frame(averager_, minus_zero(raw, zero_ ? zero_->offsets : ChannelMap{}));
+    run_.frame_read(raw);
 }
 
 void VerificationDialog::display_stopped(const QString& reason) {
-    stopped_reason_ = reason;
-    if (averaging_ == Averaging::none) {
-        show_state();
-        return;
-    }
-    const bool zeroing = averaging_ == Averaging::zero;
-    averaging_ = Averaging::none;
+    const std::optional<RunOutcome> outcome = run_.display_stopped(reason.toStdString());
+    if (!outcome)
+        return show_state();
     countdown_->stop();
-    refuse((zeroing ? QStringLiteral("Zero refused: the reading failed (%1). The previous state is kept.")
-                    : QStringLiteral("Capture refused: the reading failed (%1)."))
-               .arg(reason));
+    show_outcome(*outcome);
+    show_state();
 }
 
 void VerificationDialog::start_averaging(Averaging kind) {
-    // The buttons are disabled while averaging; a click that still gets here is refused.
-    if (averaging_ != Averaging::none)
-        return refuse(QStringLiteral("Wait until the averaging under way has ended."));
-    if (stopped_reason_)
-        return refuse(
-            QStringLiteral("%1 refused: the display has stopped (%2). Restart the program to go on.")
-                .arg(kind == Averaging::zero ? QStringLiteral("Zero") : QStringLiteral("Capture"),
-                     *stopped_reason_));
-    averager_ = {};
-    averaging_ = kind;
-    pending_label_ = {load_->text().toStdString(), orientation_->currentData().toInt()};
-    duration_ms_ = std::llround(capture_time_->value() * 1000.0);
-    elapsed_.start();
-    countdown_->start();
-    tell({});
+    const long long duration_ms = std::llround(capture_time_->value() * 1000.0);
+    const RunOutcome outcome =
+        kind == Averaging::zero
+            ? run_.start_zero(now(), duration_ms)
+            : run_.start_capture({load_->text().toStdString(), orientation_->currentData().toInt()}, now(),
+                                 duration_ms);
+    show_outcome(outcome);
+    if (!outcome.refused)
+        countdown_->start();
     show_state();
 }
 
 void VerificationDialog::count_down() {
-    if (elapsed_.elapsed() < duration_ms_) {
-        show_state();
-        return;
+    const std::size_t captures_before = run_.captures().size();
+    if (const std::optional<RunOutcome> outcome = run_.finish_if_due(now())) {
+        countdown_->stop();
+        if (run_.captures().size() > captures_before)
+            add_row(run_.captures().back());
+        show_outcome(*outcome);
     }
-    countdown_->stop();
-    const Averaging finished = averaging_;
-    averaging_ = Averaging::none;
-    if (finished == Averaging::zero)
-        finish_zero();
-    else if (finished == Averaging::capture)
-        finish_capture();
     show_state();
 }
 
-void VerificationDialog::finish_zero() {
-    if (const auto refusal = zero_refusal(averager_))
-        return refuse(QStringLiteral("Zero refused: %1 The previous state is kept.").arg(text_of(*refusal)));
-    const QDateTime now = QDateTime::currentDateTime();
-    zero_ = make_zero(averager_, local_time_iso(now).toStdString());
-    emit zero_changed(zero_->offsets);
-    tell(QStringLiteral("Zeroed from %1 frames.").arg(zero_->frames));
-    record(
-        zero_event(subject(), zero_->taken_at, zero_->frames, channel_averages(averager_), zero_->offsets));
-}
-
-void VerificationDialog::finish_capture() {
-    if (averager_.frames == 0)
-        return refuse(QStringLiteral("Capture refused: no complete frame arrived during the capture time."));
-    Capture capture;
-    try {
-        capture = make_capture(averager_, zero_ ? zero_->offsets : ChannelMap{}, settings_);
-    } catch (const std::exception& e) {
-        return refuse(QStringLiteral("Capture refused: %1").arg(text_of(e.what())));
-    }
-    capture.number = next_number_++;
-    capture.time = local_time_iso(QDateTime::currentDateTime()).toStdString();
-    capture.label = pending_label_;
-    captures_.push_back(capture);
-    add_row(capture);
-    tell(QStringLiteral("Capture %1 taken from %2 frames.").arg(capture.number).arg(capture.frames));
-    record(capture_event(subject(), capture));
-}
-
 void VerificationDialog::clear_zero() {
-    if (!zero_ || averaging_ != Averaging::none)
-        return;
-    zero_.reset();
-    emit zero_changed({});
-    tell(QStringLiteral("Zero cleared: the amplifier's own values are shown."));
-    record(clear_zero_event(subject(), local_time_iso(QDateTime::currentDateTime()).toStdString()));
+    if (const std::optional<RunOutcome> outcome = run_.clear_zero(now()))
+        show_outcome(*outcome);
     show_state();
 }
 
 void VerificationDialog::delete_capture() {
     const int row = table_->currentRow();
-    if (row < 0 || row >= static_cast<int>(captures_.size()) || table_->selectedItems().isEmpty())
+    if (row < 0 || table_->selectedItems().isEmpty())
         return;
-    const Capture deleted = captures_[static_cast<std::size_t>(row)];
-    captures_.erase(captures_.begin() + row);
+    const std::optional<RunOutcome> outcome = run_.delete_capture(static_cast<std::size_t>(row), now());
+    if (!outcome)
+        return;
     table_->removeRow(row);
-    tell(QStringLiteral("Capture %1 deleted; the record keeps it and says so.").arg(deleted.number));
-    record(delete_event(subject(), local_time_iso(QDateTime::currentDateTime()).toStdString(), deleted));
+    show_outcome(*outcome);
     show_state();
 }
 
 void VerificationDialog::save_report() {
-    if (averaging_ != Averaging::none)
+    if (run_.averaging() != Averaging::none)
         return refuse(QStringLiteral("Wait until the averaging under way has ended."));
     const QDateTime now = QDateTime::currentDateTime();
-    RunReport report;
-    try {
-        report =
-            make_report(local_time_iso(now).toStdString(), facts_, subject(), zero_, captures_, settings_);
-    } catch (const std::exception& e) {
-        return refuse(QStringLiteral("Report refused: %1").arg(text_of(e.what())));
-    }
+    const RunReport report = run_.report(local_time_iso(now).toStdString(), facts_);
     // The main window as it is now, the picture the report ends with.
     const QImage picture = parentWidget() != nullptr ? parentWidget()->grab().toImage() : QImage();
     const SavedReport saved = ::save_report(
@@ -281,16 +230,19 @@ void VerificationDialog::save_report() {
     }
 }
 
-void VerificationDialog::record(const RecordEvent& event) {
-    const std::string stamp =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")).toStdString();
-    if (record_.append(record_line(event, settings_.CHANNELS), stamp))
-        return;
-    show_message(
-        this, QMessageBox::Warning, QStringLiteral("Record not written"),
-        QStringLiteral("Could not write the run record:\n%1\n\nThe captures stay in this dialog; the "
-                       "next zero or capture tries again.")
-            .arg(shown_path(record_.path())));
+void VerificationDialog::show_outcome(const RunOutcome& outcome) {
+    if (outcome.refused)
+        refuse(text_of(outcome.message));
+    else
+        tell(text_of(outcome.message));
+    if (outcome.zero_changed)
+        emit zero_changed(run_.zero() ? run_.zero()->offsets : ChannelMap{});
+    if (outcome.record_failed)
+        show_message(
+            this, QMessageBox::Warning, QStringLiteral("Record not written"),
+            QStringLiteral("Could not write the run record:\n%1\n\nThe captures stay in this dialog; the "
+                           "next zero or capture tries again.")
+                .arg(shown_path(run_.record().path())));
 }
 
 void VerificationDialog::add_row(const Capture& capture) {
@@ -321,24 +273,25 @@ void VerificationDialog::tell(const QString& message) {
 }
 
 void VerificationDialog::show_state() {
-    const bool idle = averaging_ == Averaging::none;
-    const double remaining_s = std::max<qint64>(0, duration_ms_ - elapsed_.elapsed()) / 1000.0;
+    const Averaging averaging = run_.averaging();
+    const bool idle = averaging == Averaging::none;
+    const double remaining_s = static_cast<double>(run_.remaining_ms(now())) / 1000.0;
     const QString countdown = QString::number(remaining_s, 'f', 1);
-    zero_button_->setText(averaging_ == Averaging::zero ? QStringLiteral("Zeroing\u2026 %1 s").arg(countdown)
-                                                        : QStringLiteral("&Zero"));
-    capture_button_->setText(averaging_ == Averaging::capture
+    zero_button_->setText(averaging == Averaging::zero ? QStringLiteral("Zeroing\u2026 %1 s").arg(countdown)
+                                                       : QStringLiteral("&Zero"));
+    capture_button_->setText(averaging == Averaging::capture
                                  ? QStringLiteral("Capturing\u2026 %1 s").arg(countdown)
                                  : QStringLiteral("&Capture"));
     zero_button_->setEnabled(idle);
     capture_button_->setEnabled(idle);
-    clear_zero_button_->setEnabled(idle && zero_.has_value());
+    clear_zero_button_->setEnabled(idle && run_.zero().has_value());
     delete_button_->setEnabled(!table_->selectedItems().isEmpty());
     report_button_->setEnabled(idle);
 
-    if (zero_)
+    if (const std::optional<Zero>& zero = run_.zero())
         status_->setText(QStringLiteral("Zero in force since %1, from %2 frames.")
-                             .arg(text_of(zero_->taken_at).replace(u'T', u' '))
-                             .arg(zero_->frames));
+                             .arg(text_of(zero->taken_at).replace(u'T', u' '))
+                             .arg(zero->frames));
     else
         status_->setText(QStringLiteral("No zero in force: the values are the amplifier's own."));
 }

@@ -1,22 +1,18 @@
 #pragma once
 // The verification run's dialog: zero at no load, captured readings at loads and probe orientations,
-// and the run's record. Lives with the view; its arithmetic is verification/'s, its file run_record/'s.
+// and the run's record. A view of the run (verification/verification_run.h): it forwards the operator's
+// input and the frames to it, and shows what it holds.
 
-#include "capture.h"
 #include "channel_stats.h"
-#include "record_lines.h"
-#include "run_record_file.h"
 #include "run_report.h"
 #include "settings.h"
-#include "zero.h"
+#include "verification_run.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QString>
 
 #include <filesystem>
-#include <optional>
-#include <vector>
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -52,25 +48,24 @@ Q_SIGNALS:
     void zero_changed(const ChannelMap& zero);
 
 private:
-    enum class Averaging { none, zero, capture };
+    using Averaging = VerificationRun::Averaging;
 
     void start_averaging(Averaging kind);
     void count_down();
-    void finish_zero();
-    void finish_capture();
     void clear_zero();
     void delete_capture();
     void save_report();
+    /// Shows what came of an action: its message, the zero to the window, a warning for the record.
+    void show_outcome(const RunOutcome& outcome);
     void refuse(const QString& message);
     void tell(const QString& message);
-    void record(const RecordEvent& event);
     void add_row(const Capture& capture);
     void show_state();
-    [[nodiscard]] RunSubject subject() const;
+    [[nodiscard]] RunClock now() const;
 
-    Settings settings_;
     RunFacts facts_;
     std::filesystem::path directory_; ///< of the record and the report; empty: the working directory
+    VerificationRun run_;
 
     QLineEdit* machine_;
     QLineEdit* specimen_;
@@ -88,15 +83,5 @@ private:
     QTableWidget* table_;
     QTimer* countdown_;
 
-    Averaging averaging_ = Averaging::none;
-    FrameAverager averager_;
-    QElapsedTimer elapsed_;
-    qint64 duration_ms_ = 0;
-    CaptureLabel pending_label_; ///< the label of the capture under way, as set when it started
-    std::optional<QString> stopped_reason_;
-
-    std::optional<Zero> zero_;
-    std::vector<Capture> captures_; ///< in table order
-    int next_number_ = 1;
-    RunRecordFile record_;
+    QElapsedTimer clock_; ///< the run's steady clock, started with the dialog
 };

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
@@ -23,6 +24,8 @@ struct Case {
     double value;
     double eps_ax;
     const char* expected;
+    int rank;           // the row matched; the table's size for out of class
+    bool percent_table; // judged on the large-strain table
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -31,24 +34,28 @@ void PrintTo(const Case& c, std::ostream* os) {
 
 class ClassifyAlignment : public testing::TestWithParam<Case> {};
 
-TEST_P(ClassifyAlignment, PicksTheFirstFittingRow) {
+TEST_P(ClassifyAlignment, PicksTheFirstFittingRowAndSaysWhich) {
     const Case& c = GetParam();
-    EXPECT_EQ(classify_alignment(c.value, c.eps_ax, SMALL_TABLE, BIG_TABLE, OUT).name, c.expected) << c.what;
+    const ClassVerdict verdict = classify_alignment(c.value, c.eps_ax, SMALL_TABLE, BIG_TABLE, OUT);
+    EXPECT_EQ(verdict.name, c.expected);
+    EXPECT_EQ(verdict.rank, c.rank);
+    EXPECT_EQ(verdict.out_of_class, std::string(c.expected) == "out of class");
+    EXPECT_EQ(verdict.percent_table, c.percent_table);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ClassifyAlignment,
-                         testing::Values(Case{"inside first small row", 10.0, 500.0, "Class 3"},
-                                         Case{"limit is inclusive", 30.0, 500.0, "Class 3"},
-                                         Case{"just above first limit", 30.0000001, 500.0, "Class 10"},
-                                         Case{"above every small limit", 150.0, 500.0, "out of class"},
-                                         Case{"999.999 still uses small table", 50.0, 999.999, "Class 10"},
-                                         Case{"1000 uses percent table", 5.0, 1000.0, "Class 10"},
-                                         Case{"percent above every big limit", 12.0, 2000.0, "out of class"},
-                                         Case{"compression uses small table", 50.0, -5000.0, "Class 10"},
-                                         Case{"NaN value fits no row", NAN_VALUE, 500.0, "out of class"},
-                                         Case{"NaN axial strain selects percent table", 1.0, NAN_VALUE,
-                                              "Class 3"}),
-                         [](const testing::TestParamInfo<Case>& info) { return case_name(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClassifyAlignment,
+    testing::Values(Case{"inside first small row", 10.0, 500.0, "Class 3", 0, false},
+                    Case{"limit is inclusive", 30.0, 500.0, "Class 3", 0, false},
+                    Case{"just above first limit", 30.0000001, 500.0, "Class 10", 1, false},
+                    Case{"above every small limit", 150.0, 500.0, "out of class", 2, false},
+                    Case{"999.999 still uses small table", 50.0, 999.999, "Class 10", 1, false},
+                    Case{"1000 uses percent table", 5.0, 1000.0, "Class 10", 1, true},
+                    Case{"percent above every big limit", 12.0, 2000.0, "out of class", 2, true},
+                    Case{"compression uses small table", 50.0, -5000.0, "Class 10", 1, false},
+                    Case{"NaN value fits no row", NAN_VALUE, 500.0, "out of class", 2, false},
+                    Case{"NaN axial strain selects percent table", 1.0, NAN_VALUE, "Class 3", 0, true}),
+    [](const testing::TestParamInfo<Case>& info) { return case_name(info.param.what); });
 
 TEST(ClassifyAlignmentTables, ReturnsTheRowColour) {
     EXPECT_EQ(classify_alignment(80.0, 0.0, SMALL_TABLE, BIG_TABLE, OUT).color, AMBER);

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -87,12 +88,36 @@ TEST(ReportFiles, EmptyDirectoryIsTheWorkingDirectory) {
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "alignment_report_20261215_214507.csv"));
 }
 
-TEST(ReportFiles, ReplacesAnEarlierReportOfTheSameStamp) {
-    TempDir dir;
-    dir.write("alignment_report_20261215_214507.csv", "old");
-    const SavedReport saved = save_report(dir.path(), STAMP, sample::empty_report(), picture());
-    ASSERT_TRUE(saved.ok) << saved.failed;
-    EXPECT_EQ(read_csv(file_bytes(saved.csv)).size(), 1u);
+// Two reports saved within one second: the second takes the next free number, for both its files,
+// whichever of the first's files is there.
+TEST(ReportFiles, NeverReplacesAnEarlierReport) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> there;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"both files",
+         {"alignment_report_20261215_214507.pdf", "alignment_report_20261215_214507.csv"},
+         "alignment_report_20261215_214507_2"},
+        {"the PDF alone", {"alignment_report_20261215_214507.pdf"}, "alignment_report_20261215_214507_2"},
+        {"the CSV alone", {"alignment_report_20261215_214507.csv"}, "alignment_report_20261215_214507_2"},
+        {"two before",
+         {"alignment_report_20261215_214507.pdf", "alignment_report_20261215_214507_2.csv"},
+         "alignment_report_20261215_214507_3"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        for (const std::string& name : c.there)
+            dir.write(name, "old");
+        const SavedReport saved = save_report(dir.path(), STAMP, sample::empty_report(), picture());
+        ASSERT_TRUE(saved.ok) << c.name;
+        EXPECT_EQ(saved.pdf, dir.path() / (c.expected + ".pdf")) << c.name;
+        EXPECT_EQ(saved.csv, dir.path() / (c.expected + ".csv")) << c.name;
+        EXPECT_EQ(read_csv(file_bytes(saved.csv)).size(), 1u) << c.name;
+        for (const std::string& name : c.there)
+            EXPECT_EQ(file_bytes(dir.path() / name), "old") << c.name << ": " << name;
+    }
 }
 
 TEST(ReportFiles, DirectoryThatDoesNotExistFailsAtThePdfAndLeavesNothing) {
@@ -119,12 +144,13 @@ TEST(ReportFiles, DirectoryThatIsARegularFileFailsAndLeavesItAlone) {
 
 TEST(ReportFiles, CsvThatCantBeWrittenTakesThePdfBackOut) {
     TempDir dir;
-    // A directory where the CSV should go: the PDF is written, the CSV can't be.
-    fs::create_directory(dir.path() / "alignment_report_20261215_214507.csv");
+    // A directory where the CSV's temporary file should go: the PDF is written, the CSV can't be.
+    fs::create_directory(dir.path() / "alignment_report_20261215_214507.csv.partial");
     const SavedReport saved = save_report(dir.path(), STAMP, sample::report(), picture());
     EXPECT_FALSE(saved.ok);
     EXPECT_EQ(saved.failed, dir.path() / "alignment_report_20261215_214507.csv");
     EXPECT_FALSE(fs::exists(dir.path() / "alignment_report_20261215_214507.pdf"));
-    EXPECT_TRUE(fs::is_empty(dir.path() / "alignment_report_20261215_214507.csv"));
+    EXPECT_FALSE(fs::exists(dir.path() / "alignment_report_20261215_214507.csv"));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "alignment_report_20261215_214507.csv.partial"));
     EXPECT_EQ(entries_in(dir.path()), 1u) << "no temporary file left";
 }

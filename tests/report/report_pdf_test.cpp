@@ -238,10 +238,9 @@ TEST_F(ReportPdf, EveryCapturePlaneIsARowWithBothMeasures) {
     const RunReport report = sample::report();
     const auto text = written_text(report);
     SKIP_WITHOUT_PDFTOTEXT(text);
-    for (const ReportCapture& rc : report.captures) {
-        const Capture& c = rc.capture;
-        for (const auto& [plane, figures, measures] :
-             {std::tuple{"A", c.a, rc.a}, std::tuple{"B", c.b, rc.b}}) {
+    for (const Capture& c : report.captures) {
+        for (const auto& [plane, figures] : {std::pair{"A", c.a}, std::pair{"B", c.b}}) {
+            const BendingMeasures& measures = figures.measures;
             const std::vector<std::string> cells = {plane,
                                                     strain(figures.result.eps_ax),
                                                     strain(measures.vector_mag),
@@ -352,12 +351,12 @@ TEST_F(ReportPdf, EmptyRunSaysThereIsNothing) {
 
 TEST_F(ReportPdf, NonFiniteFiguresAsTheProgramPrintsThem) {
     RunReport report = sample::report();
-    report.captures.back().capture.b.result.eps_ax = std::numeric_limits<double>::quiet_NaN();
-    report.captures.back().b.vector_percent = std::numeric_limits<double>::infinity();
+    report.captures.back().b.result.eps_ax = std::numeric_limits<double>::quiet_NaN();
+    report.captures.back().b.measures.vector_percent = std::numeric_limits<double>::infinity();
     report.separations.front().machine.phi_deg = -std::numeric_limits<double>::infinity();
     const auto text = written_text(report);
     SKIP_WITHOUT_PDFTOTEXT(text);
-    EXPECT_TRUE(line_holds(*text, {"B", "nan", strain(report.captures.back().b.vector_mag)}));
+    EXPECT_TRUE(line_holds(*text, {"B", "nan", strain(report.captures.back().b.measures.vector_mag)}));
     EXPECT_TRUE(line_holds(*text, {"inf", "Class 10"}));
     EXPECT_TRUE(line_holds(*text, {"A", "0/180", strain(report.separations.front().axial_mean),
                                    strain(report.separations.front().machine.mag), "-inf"}));
@@ -366,9 +365,9 @@ TEST_F(ReportPdf, NonFiniteFiguresAsTheProgramPrintsThem) {
 TEST_F(ReportPdf, ManyCapturesRunOverPagesWithEveryCaptureWholeOnOnePage) {
     RunReport report = sample::report();
     for (int n = 6; n <= 60; ++n) {
-        ReportCapture rc = report.captures[static_cast<std::size_t>(n % 5)];
-        rc.capture.number = n;
-        report.captures.push_back(rc);
+        Capture c = report.captures[static_cast<std::size_t>(n % 5)];
+        c.number = n;
+        report.captures.push_back(c);
     }
     const auto text = written_text(report);
     SKIP_WITHOUT_PDFTOTEXT(text);

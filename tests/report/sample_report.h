@@ -29,8 +29,8 @@ struct PlaneSpec {
     double gauge_max_percent;
 };
 
-inline ReportCapture capture(int number, const std::string& time, const std::string& load,
-                             int orientation_deg, long long frames, const PlaneSpec& a, const PlaneSpec& b) {
+inline Capture capture(int number, const std::string& time, const std::string& load, int orientation_deg,
+                       long long frames, const PlaneSpec& a, const PlaneSpec& b) {
     const auto figures = [](const PlaneSpec& p) {
         PlaneFigures f;
         f.result.eps_ax = p.eps_ax;
@@ -40,21 +40,17 @@ inline ReportCapture capture(int number, const std::string& time, const std::str
         f.result.eps_by = p.mag * std::sin(f.result.phi);
         f.result.percent_bending = p.percent;
         f.class_name = p.class_name;
+        f.measures = BendingMeasures{p.mag, p.percent, p.gauge_max, p.gauge_max_percent};
         return f;
     };
-    const auto measures = [](const PlaneSpec& p) {
-        return BendingMeasures{p.mag, p.percent, p.gauge_max, p.gauge_max_percent};
-    };
-    ReportCapture rc;
-    rc.capture.number = number;
-    rc.capture.time = time;
-    rc.capture.label = {load, orientation_deg};
-    rc.capture.frames = frames;
-    rc.capture.a = figures(a);
-    rc.capture.b = figures(b);
-    rc.a = measures(a);
-    rc.b = measures(b);
-    return rc;
+    Capture c;
+    c.number = number;
+    c.time = time;
+    c.label = {load, orientation_deg};
+    c.frames = frames;
+    c.a = figures(a);
+    c.b = figures(b);
+    return c;
 }
 
 inline Separation complete(const std::string& load, const std::string& plane, int first, int second,

@@ -143,8 +143,8 @@ protected:
         c.frames = 250;
         c.channels = {{2, {0.1 + 0.2, 1e-300}}, {5, {-0.0, NAN_VALUE}}, {9, {1e16, INF}}};
         c.zero = {{2, 12.5}, {5, -3.25e-7}, {9, 1234567.0}};
-        c.a = {{1500.25, 3.5, -4.75, 5.902753594, -0.75 * std::numbers::pi, 0.39344}, "Class 3"};
-        c.b = {{NAN_VALUE, -INF, 2.0, INF, NAN_VALUE, NAN_VALUE}, "out of class"};
+        c.a = {{1500.25, 3.5, -4.75, 5.902753594, -0.75 * std::numbers::pi, 0.39344}, "Class 3", {}};
+        c.b = {{NAN_VALUE, -INF, 2.0, INF, NAN_VALUE, NAN_VALUE}, "out of class", {}};
         return c;
     }
 

@@ -1,5 +1,11 @@
 // The record file: created at the first line under a name no other file has, every line appended in
 // order, and lines that failed to go in written later exactly once, as a CSV reader reads the file.
+//
+// What survives what: a line for which append returned true is in the file whole, whatever happens to
+// the program after (a crash, a kill: shown below with SIGKILL), and it is on the disk, since append
+// syncs the file (fsync; FlushFileBuffers on Windows) and, for a new file, its directory before it
+// returns, so a power cut or a system crash loses it neither. That last part can't be shown without
+// cutting the power; what can be shown is that a line is never counted recorded when its write failed.
 
 #include "csv_reader.h"
 #include "file_bytes.h"
@@ -18,7 +24,10 @@
 
 #ifndef _WIN32
 #include <csignal>
+#include <cstdlib>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -233,6 +242,23 @@ TEST_F(RunRecordFileTest, PartlyWrittenLinesAreCutOff) {
 
     ASSERT_TRUE(record.append(line(3), STAMP));
     EXPECT_EQ(first_cells(record.path()), header_and_lines({1, 2, 3}));
+}
+
+// The program killed outright right after two events: both lines are in the file, whole.
+TEST_F(RunRecordFileTest, LinesRecordedBeforeAKillAreThereWhole) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RunRecordFile in_child{dir.path(), record_header(CHANNELS)};
+        const bool ok = in_child.append(line(1), STAMP) && in_child.append(line(2), STAMP);
+        if (ok)
+            ::kill(::getpid(), SIGKILL);
+        std::_Exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child could not record";
+    EXPECT_EQ(first_cells(dir.path() / ("alignment_run_" + STAMP + ".csv")), header_and_lines({1, 2}));
 }
 
 TEST_F(RunRecordFileTest, HeaderCutOffIsWrittenAgain) {

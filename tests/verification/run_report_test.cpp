@@ -700,17 +700,17 @@ TEST(MakeReport, EverythingTheReportShows) {
     EXPECT_EQ(report.out_of_class.color, (RgbColor{220, 0, 0}));
 
     ASSERT_EQ(report.captures.size(), 3U);
-    EXPECT_EQ(report.captures[0].capture.number, 1);
-    EXPECT_EQ(report.captures[2].capture.label.load, "20 kN");
-    EXPECT_NEAR(report.captures[0].a.vector_mag, 100 * SQRT2, 1e-9);
-    EXPECT_NEAR(report.captures[0].a.gauge_max, 100, 1e-9);
-    EXPECT_NEAR(report.captures[0].a.gauge_max_percent, 5, 1e-9);
-    EXPECT_NEAR(report.captures[1].a.vector_mag, 100, 1e-9);
-    EXPECT_NEAR(report.captures[2].a.gauge_max, 15, 1e-9);
-    EXPECT_NEAR(report.captures[0].b.vector_mag, std::hypot(-30 + 12, 40 + 5), 1e-9);
-    for (const ReportCapture& c : report.captures) {
-        EXPECT_EQ(c.a.vector_mag, c.capture.a.result.eps_b_mag);
-        EXPECT_EQ(c.b.vector_percent, c.capture.b.result.percent_bending);
+    EXPECT_EQ(report.captures[0].number, 1);
+    EXPECT_EQ(report.captures[2].label.load, "20 kN");
+    EXPECT_NEAR(report.captures[0].a.measures.vector_mag, 100 * SQRT2, 1e-9);
+    EXPECT_NEAR(report.captures[0].a.measures.gauge_max, 100, 1e-9);
+    EXPECT_NEAR(report.captures[0].a.measures.gauge_max_percent, 5, 1e-9);
+    EXPECT_NEAR(report.captures[1].a.measures.vector_mag, 100, 1e-9);
+    EXPECT_NEAR(report.captures[2].a.measures.gauge_max, 15, 1e-9);
+    EXPECT_NEAR(report.captures[0].b.measures.vector_mag, std::hypot(-30 + 12, 40 + 5), 1e-9);
+    for (const Capture& c : report.captures) {
+        EXPECT_EQ(c.a.measures.vector_mag, c.a.result.eps_b_mag);
+        EXPECT_EQ(c.b.measures.vector_percent, c.b.result.percent_bending);
     }
 
     // 10 kN complete, 20 kN without its 180° capture.
@@ -739,24 +739,4 @@ TEST(MakeReport, EverythingTheReportShows) {
     EXPECT_EQ(report.verdict.machine_pair, P0);
 }
 
-TEST(MakeReport, MeasuresFromTheChannelMeansThroughTheSectionMap) {
-    // The section map of the report's settings, not the capture's figures, forms the planes of the
-    // measures: a capture taken with plane A on channels 1-4 reported with A's gauges named otherwise.
-    Settings settings = test_settings();
-    const std::vector<Capture> captures{
-        capture_of(1, "10 kN", 0, {2100, 2100, 1900, 1900}, {500, 500, 500, 500})};
-    settings.SECTION_MAP.at("A") = {{"e0", 5}, {"e90", 6}, {"e180", 7}, {"e270", 8}};
-    const RunReport report = make_report("t", {}, {}, std::nullopt, captures, settings);
-    EXPECT_EQ(report.captures[0].a.vector_mag, 0.0);
-    EXPECT_FALSE(report.zero.has_value());
-}
-
-TEST(MakeReport, AMissingSectionNamesIt) {
-    Settings settings = test_settings();
-    const std::vector<Capture> captures{capture_of(1, "10 kN", 0, {1, 2, 3, 4}, {5, 6, 7, 8})};
-    settings.SECTION_MAP.erase("B");
-    EXPECT_EQ(error_message_of<SectionMapError>(
-                  [&] { return make_report("t", {}, {}, std::nullopt, captures, settings); }),
-              "Section 'B' is missing from the section map");
-}
 } // namespace

@@ -1,5 +1,6 @@
-// The verification dialog on its own: frames are handed to it as the window hands them on, so each
-// test decides what the amplifier delivered while a zero or a capture was averaged.
+// The verification dialog on its own: what is its own (keys, texts, what is enabled, the table and the
+// boxes). Frames are handed to it as the window hands them on. What the run does with them is the
+// run's, tested without a window (tests/verification/verification_run_test.cpp).
 #include "csv_reader.h"
 #include "event_loop.h"
 #include "key_presses.h"
@@ -15,7 +16,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -23,8 +23,6 @@
 #include <vector>
 
 namespace {
-constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
-
 // Bonding offsets of the eight gauges, as a probe at no load delivers them.
 const ChannelMap OFFSETS{{1, 120}, {2, -85}, {3, 40}, {4, -150}, {5, -60}, {6, 210}, {7, -175}, {8, 95}};
 
@@ -84,8 +82,6 @@ protected:
         }));
     }
 
-    [[nodiscard]] RecordRead record() const { return read_record(d.record.path()); }
-
     // Every zero the dialog tells the window from now on.
     [[nodiscard]] const std::vector<ChannelMap>& zeros_told() {
         told_.clear();
@@ -130,86 +126,44 @@ TEST_F(VerificationDialogTest, ZeroIsTheMeanAtNoLoadUntilCleared) {
     EXPECT_FALSE(d.clear_zero_button->isEnabled());
     average(d.zero_button, OFFSETS);
 
-    ASSERT_TRUE(d.zero.has_value());
-    EXPECT_EQ(d.zero->offsets, OFFSETS);
+    ASSERT_TRUE(d.run.zero().has_value());
+    EXPECT_EQ(d.run.zero()->offsets, OFFSETS);
     ASSERT_EQ(zeros.size(), 1U);
     EXPECT_EQ(zeros[0], OFFSETS);
-    const QString since = QString::fromStdString(d.zero->taken_at).replace(u'T', u' ');
+    const QString since = QString::fromStdString(d.run.zero()->taken_at).replace(u'T', u' ');
     EXPECT_EQ(d.status->text(),
-              QStringLiteral("Zero in force since %1, from %2 frames.").arg(since).arg(d.zero->frames));
-    EXPECT_GT(d.zero->frames, 1);
+              QStringLiteral("Zero in force since %1, from %2 frames.").arg(since).arg(d.run.zero()->frames));
+    EXPECT_GT(d.run.zero()->frames, 1);
+    EXPECT_EQ(d.message->text(), QStringLiteral("Zeroed from %1 frames.").arg(d.run.zero()->frames));
 
-    const long long frames = d.zero->frames;
     ASSERT_TRUE(d.clear_zero_button->isEnabled());
     d.clear_zero_button->click();
-    EXPECT_FALSE(d.zero.has_value());
+    EXPECT_FALSE(d.run.zero().has_value());
     ASSERT_EQ(zeros.size(), 2U);
     EXPECT_TRUE(zeros[1].empty());
     EXPECT_EQ(d.status->text(), "No zero in force: the values are the amplifier's own.");
-
-    const RecordRead read = record();
-    ASSERT_EQ(read.lines.size(), 2U);
-    EXPECT_EQ(read.lines[0].at("event"), "zero");
-    EXPECT_EQ(std::stoll(read.lines[0].at("frames")), frames);
-    EXPECT_EQ(std::stod(read.lines[0].at("ch4_zero")), -150.0);
-    EXPECT_EQ(std::stod(read.lines[0].at("ch4_mean")), -150.0);
-    EXPECT_EQ(read.lines[1].at("event"), "clear_zero");
-    EXPECT_EQ(read.lines[1].at("ch4_zero"), "");
+    EXPECT_EQ(d.message->text(), "Zero cleared: the amplifier's own values are shown.");
+    EXPECT_FALSE(d.clear_zero_button->isEnabled());
 }
 
-struct RefusalCase {
-    const char* name;
-    std::optional<ChannelMap> frame; // none: no frame arrives
-    bool display_stops;
-    QString message;
-};
-
-void PrintTo(const RefusalCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class ZeroRefusalTest : public VerificationDialogTest, public ::testing::WithParamInterface<RefusalCase> {};
-
-TEST_P(ZeroRefusalTest, KeepsTheZeroInForceAndSaysWhy) {
-    const RefusalCase& c = GetParam();
+// A refusal is shown in red, and the zero in force stays on show.
+TEST_F(VerificationDialogTest, AZeroCutShortByAFailedReadingIsRefusedInRed) {
     average(d.zero_button, OFFSETS);
-    const std::string taken_at = d.zero->taken_at;
     const QString status = d.status->text();
+    const QColor usual = d.message->palette().color(d.message->foregroundRole());
     const std::vector<ChannelMap>& zeros = zeros_told();
 
-    if (c.display_stops) {
-        d.zero_button->click();
-        dialog.frame_read(OFFSETS);
-        dialog.display_stopped("GSV86readMultiple error: port gone");
-        EXPECT_FALSE(d.averaging());
-    } else {
-        average(d.zero_button, c.frame);
-    }
-
-    EXPECT_EQ(d.message->text(), c.message);
-    ASSERT_TRUE(d.zero.has_value());
-    EXPECT_EQ(d.zero->offsets, OFFSETS);
-    EXPECT_EQ(d.zero->taken_at, taken_at);
+    d.zero_button->click();
+    dialog.frame_read(OFFSETS);
+    dialog.display_stopped("GSV86readMultiple error: port gone");
+    EXPECT_FALSE(d.averaging());
+    EXPECT_EQ(d.zero_button->text(), "&Zero");
+    EXPECT_EQ(d.message->text(), "Zero refused: the reading failed (GSV86readMultiple error: port gone). The "
+                                 "previous state is kept.");
+    EXPECT_NE(d.message->palette().color(d.message->foregroundRole()), usual);
     EXPECT_EQ(d.status->text(), status);
     EXPECT_TRUE(zeros.empty());
-    EXPECT_EQ(record().lines.size(), 1U);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ZeroRefusalTest,
-    ::testing::Values(
-        RefusalCase{
-            "noFrame", std::nullopt, false,
-            "Zero refused: No complete frame arrived during the averaging time. The previous state is "
-            "kept."},
-        RefusalCase{
-            "nanChannel", plus(OFFSETS, {{6, NAN_VALUE}}), false,
-            "Zero refused: The mean of channel 6 is nan, not a finite value. The previous state is kept."},
-        RefusalCase{
-            "readingFails", std::nullopt, true,
-            "Zero refused: the reading failed (GSV86readMultiple error: port gone). The previous state "
-            "is kept."}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(VerificationDialogTest, AfterTheDisplayStoppedZeroAndCaptureAreRefused) {
     dialog.display_stopped("The display is not running.");
@@ -250,36 +204,16 @@ TEST_F(VerificationDialogTest, CaptureOfZeroedMeansAddsARowAndARecordLine) {
     QStringList cells;
     for (int column = 0; column < d.table->columnCount(); ++column)
         cells << d.table->item(0, column)->text();
-    const Capture& capture = d.captures.front();
+    const Capture& capture = d.run.captures().front();
     EXPECT_EQ(cells.mid(2), QStringList({"10 kN", "180°", QString::number(capture.frames), "2000", "141.421",
                                          "45.0", "7.07", "Class 10", "505", "10", "0.0", "1.98", "Class 3"}));
     EXPECT_EQ(cells[0], "1");
-
-    const RecordRead read = record();
-    ASSERT_EQ(read.lines.size(), 2U);
-    const auto& line = read.lines[1];
-    EXPECT_EQ(line.at("event"), "capture");
-    EXPECT_EQ(line.at("machine"), "Frame 7, \"left\"");
-    EXPECT_EQ(line.at("operator"), "Jürgen");
-    EXPECT_EQ(line.at("load"), "10 kN");
-    EXPECT_EQ(line.at("orientation_deg"), "180");
-    EXPECT_EQ(std::stoll(line.at("frames")), capture.frames);
-    EXPECT_DOUBLE_EQ(std::stod(line.at("ch1_mean")), 2100.0);
-    EXPECT_DOUBLE_EQ(std::stod(line.at("ch1_std")), 0.0);
-    EXPECT_DOUBLE_EQ(std::stod(line.at("ch1_zero")), 120.0);
-    EXPECT_DOUBLE_EQ(std::stod(line.at("A_eps_ax")), 2000.0);
-    EXPECT_DOUBLE_EQ(std::stod(line.at("A_phi_deg")), 45.0);
-    EXPECT_EQ(line.at("A_class"), "Class 10");
-    EXPECT_EQ(line.at("B_class"), "Class 3");
+    EXPECT_EQ(d.message->text(), QStringLiteral("Capture 1 taken from %1 frames.").arg(capture.frames));
+    EXPECT_TRUE(d.table->item(0, 5)->toolTip().startsWith(QStringLiteral("channel 1: 2100 \u00B1 0")))
+        << d.table->item(0, 5)->toolTip().toStdString();
 }
 
-TEST_F(VerificationDialogTest, CaptureWithoutFramesIsRefused) {
-    average(d.capture_button, std::nullopt);
-    EXPECT_EQ(d.message->text(), "Capture refused: no complete frame arrived during the capture time.");
-    EXPECT_EQ(d.table->rowCount(), 0);
-}
-
-TEST_F(VerificationDialogTest, DeletedCaptureLeavesTheTableAndTheRecordSaysSo) {
+TEST_F(VerificationDialogTest, DeletedCaptureLeavesTheTable) {
     for (const char* load : {"5 kN", "10 kN", "15 kN"}) {
         d.load->setText(load);
         average(d.capture_button, LOADED);
@@ -292,15 +226,9 @@ TEST_F(VerificationDialogTest, DeletedCaptureLeavesTheTableAndTheRecordSaysSo) {
     ASSERT_EQ(d.table->rowCount(), 2);
     EXPECT_EQ(d.table->item(0, 0)->text(), "1");
     EXPECT_EQ(d.table->item(1, 0)->text(), "3"); // numbers stay with their captures
-    ASSERT_EQ(d.captures.size(), 2U);
-    EXPECT_EQ(d.captures[1].label.load, "15 kN");
-
-    const RecordRead read = record();
-    ASSERT_EQ(read.lines.size(), 4U);
-    EXPECT_EQ(read.lines[3].at("event"), "delete 2");
-    EXPECT_EQ(read.lines[3].at("load"), "10 kN");
-    // The deleted capture's line stays in the record.
-    EXPECT_EQ(read.lines[1].at("load"), "10 kN");
+    ASSERT_EQ(d.run.captures().size(), 2U);
+    EXPECT_EQ(d.run.captures()[1].label.load, "15 kN");
+    EXPECT_EQ(d.message->text(), "Capture 2 deleted; the record keeps it and says so.");
 }
 
 TEST(VerificationRecord, UnwritableRecordWarnsNamingThePathAndTheNextCaptureWritesBoth) {
@@ -323,7 +251,7 @@ TEST(VerificationRecord, UnwritableRecordWarnsNamingThePathAndTheNextCaptureWrit
     EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Warning);
     EXPECT_EQ(boxes.seen[0].title, "Record not written");
     EXPECT_TRUE(boxes.seen[0].text.contains(
-        QDir::toNativeSeparators(QString::fromStdU16String(d.record.path().u16string()))))
+        QDir::toNativeSeparators(QString::fromStdU16String(d.run.record().path().u16string()))))
         << boxes.seen[0].text.toStdString();
     EXPECT_EQ(d.table->rowCount(), 1);
 
@@ -331,7 +259,7 @@ TEST(VerificationRecord, UnwritableRecordWarnsNamingThePathAndTheNextCaptureWrit
     capture();
     EXPECT_EQ(boxes.seen.size(), 1U);
     EXPECT_EQ(d.table->rowCount(), 2);
-    const RecordRead read = read_record(d.record.path());
+    const RecordRead read = read_record(d.run.record().path());
     ASSERT_EQ(read.lines.size(), 2U);
     EXPECT_EQ(read.lines[0].at("event"), "capture");
     EXPECT_EQ(read.lines[1].at("event"), "capture");

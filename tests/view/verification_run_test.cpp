@@ -98,10 +98,10 @@ TEST_F(VerificationOnTheSimulator, ZeroCapturesAtTwoLoadsAndTheReportTellMachine
     EXPECT_GT(v._compute_sections(v._read_values()).first.eps_b_mag, 30.0);
 
     average(d, d.zero_button);
-    ASSERT_TRUE(d.zero.has_value());
-    EXPECT_GE(d.zero->frames, 30);
-    EXPECT_NEAR(d.zero->offsets.at(1), probe_model::PLANE_A.offsets[0], TOLERANCE);
-    EXPECT_NEAR(d.zero->offsets.at(8), probe_model::PLANE_B.offsets[3], TOLERANCE);
+    ASSERT_TRUE(d.run.zero().has_value());
+    EXPECT_GE(d.run.zero()->frames, 30);
+    EXPECT_NEAR(d.run.zero()->offsets.at(1), probe_model::PLANE_A.offsets[0], TOLERANCE);
+    EXPECT_NEAR(d.run.zero()->offsets.at(8), probe_model::PLANE_B.offsets[3], TOLERANCE);
     // Zeroed at no load, the display shows no strain and hardly any bending.
     const auto [a_zeroed, b_zeroed] = v._compute_sections(v._read_values());
     EXPECT_NEAR(a_zeroed.eps_ax, 0.0, 3.0);
@@ -117,8 +117,8 @@ TEST_F(VerificationOnTheSimulator, ZeroCapturesAtTwoLoadsAndTheReportTellMachine
         }
     }
 
-    ASSERT_EQ(d.captures.size(), 4U);
-    for (const Capture& capture : d.captures) {
+    ASSERT_EQ(d.run.captures().size(), 4U);
+    for (const Capture& capture : d.run.captures()) {
         const double load = std::stod(capture.label.load);
         const int orientation = capture.label.orientation_deg;
         EXPECT_NEAR(capture.a.result.eps_ax, load, TOLERANCE);

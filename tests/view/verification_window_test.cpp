@@ -86,7 +86,7 @@ TEST_F(VerificationWindowTest, ZeroReachesTheTextsTheClassAndTheTitlesUntilClear
     VerificationDialogProbe d(*v.verification);
 
     average_with_ticks(v, d.zero_button, NO_LOAD);
-    ASSERT_TRUE(d.zero.has_value());
+    ASSERT_TRUE(d.run.zero().has_value());
     EXPECT_EQ(v.zero_,
               (ChannelValues{{1, 120}, {2, -85}, {3, 40}, {4, -150}, {5, 0}, {6, 0}, {7, 0}, {8, 0}}));
     EXPECT_EQ(v.groupA->title(), "Plane A (zeroed)");
@@ -126,7 +126,7 @@ TEST_F(VerificationWindowTest, AFailedReadDuringAZeroShowsTheUsualBoxAndRefusesT
     EXPECT_FALSE(d.averaging());
     EXPECT_EQ(d.message->text(), "Zero refused: the reading failed (GSV86readMultiple error: port gone). The "
                                  "previous state is kept.");
-    EXPECT_FALSE(d.zero.has_value());
+    EXPECT_FALSE(d.run.zero().has_value());
     EXPECT_TRUE(v.zero_.empty());
     EXPECT_EQ(v.groupA->title(), "Plane A");
 }

@@ -19,7 +19,7 @@ public:
           orientation(d.orientation_), capture_time(d.capture_time_), zero_button(d.zero_button_),
           clear_zero_button(d.clear_zero_button_), capture_button(d.capture_button_),
           delete_button(d.delete_button_), report_button(d.report_button_), status(d.status_),
-          message(d.message_), table(d.table_), zero(d.zero_), captures(d.captures_), record(d.record_) {}
+          message(d.message_), table(d.table_), run(d.run_) {}
 
     VerificationDialog& dialog;
     QLineEdit* machine;
@@ -36,10 +36,8 @@ public:
     QLabel* status;
     QLabel* message;
     QTableWidget* table;
-    const std::optional<Zero>& zero;
-    const std::vector<Capture>& captures;
-    const RunRecordFile& record;
+    const VerificationRun& run;
 
     /// Whether a zero or capture is being averaged.
-    [[nodiscard]] bool averaging() const { return dialog.averaging_ != VerificationDialog::Averaging::none; }
+    [[nodiscard]] bool averaging() const { return run.averaging() != VerificationRun::Averaging::none; }
 };

@@ -1,0 +1,164 @@
+#include "verification_run.h"
+
+#include "record_lines.h"
+#include "section_results.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+constexpr const char* WAIT = "Wait until the averaging under way has ended.";
+
+// "2026-12-15T21:30:05" as the record file's name stamp, "20261215_213005".
+std::string name_stamp(const std::string& local_time) {
+    std::string stamp;
+    for (const char c : local_time) {
+        if (c == 'T')
+            stamp += '_';
+        else if (c != '-' && c != ':')
+            stamp += c;
+    }
+    return stamp;
+}
+
+RunOutcome refusal(std::string message) {
+    return {true, std::move(message), false, false};
+}
+RunOutcome told(std::string message) {
+    return {false, std::move(message), false, false};
+}
+} // namespace
+
+std::string trimmed(const std::string& text) {
+    constexpr const char* WHITE = " \t\r\n\f\v";
+    const std::size_t first = text.find_first_not_of(WHITE);
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(WHITE) - first + 1);
+}
+
+VerificationRun::VerificationRun(Settings settings, std::filesystem::path record_directory)
+    : settings_(std::move(settings)), record_(std::move(record_directory), record_header(settings_.CHANNELS)) {}
+
+std::optional<RunOutcome> VerificationRun::start_refusal(Averaging kind) const {
+    if (averaging_ != Averaging::none)
+        return refusal(WAIT);
+    if (stopped_reason_)
+        return refusal((kind == Averaging::zero ? std::string("Zero") : std::string("Capture")) +
+                       " refused: the display has stopped (" + *stopped_reason_ +
+                       "). Restart the program to go on.");
+    return std::nullopt;
+}
+
+void VerificationRun::start(Averaging kind, const RunClock& now, long long duration_ms) {
+    averager_ = {};
+    averaging_ = kind;
+    started_ms_ = now.steady_ms;
+    duration_ms_ = duration_ms;
+}
+
+RunOutcome VerificationRun::start_zero(const RunClock& now, long long duration_ms) {
+    if (auto refused = start_refusal(Averaging::zero))
+        return *refused;
+    start(Averaging::zero, now, duration_ms);
+    return told({});
+}
+
+RunOutcome VerificationRun::start_capture(CaptureLabel label, const RunClock& now, long long duration_ms) {
+    if (auto refused = start_refusal(Averaging::capture))
+        return *refused;
+    label.load = trimmed(label.load);
+    pending_label_ = std::move(label);
+    start(Averaging::capture, now, duration_ms);
+    return told({});
+}
+
+void VerificationRun::frame_read(const ChannelMap& raw) {
+    if (averaging_ == Averaging::zero)
+        add_frame(averager_, raw);
+    else if (averaging_ == Averaging::capture)
+        add_frame(averager_, minus_zero(raw, zero_ ? zero_->offsets : ChannelMap{}));
+}
+
+long long VerificationRun::remaining_ms(const RunClock& now) const {
+    if (averaging_ == Averaging::none)
+        return 0;
+    return std::max(0LL, duration_ms_ - (now.steady_ms - started_ms_));
+}
+
+std::optional<RunOutcome> VerificationRun::finish_if_due(const RunClock& now) {
+    if (averaging_ == Averaging::none || now.steady_ms - started_ms_ < duration_ms_)
+        return std::nullopt;
+    const Averaging finished = std::exchange(averaging_, Averaging::none);
+    return finished == Averaging::zero ? finish_zero(now) : finish_capture(now);
+}
+
+RunOutcome VerificationRun::finish_zero(const RunClock& now) {
+    if (const auto why = zero_refusal(averager_))
+        return refusal("Zero refused: " + *why + " The previous state is kept.");
+    zero_ = make_zero(averager_, now.local);
+    RunOutcome outcome = told("Zeroed from " + std::to_string(zero_->frames) + " frames.");
+    outcome.zero_changed = true;
+    outcome.record_failed = !record(zero_event(subject_, zero_->taken_at, zero_->frames,
+                                               channel_averages(averager_), zero_->offsets),
+                                    now);
+    return outcome;
+}
+
+RunOutcome VerificationRun::finish_capture(const RunClock& now) {
+    if (const auto why = capture_refusal(averager_))
+        return refusal("Capture refused: " + *why);
+    Capture capture;
+    try {
+        capture = make_capture(averager_, zero_ ? zero_->offsets : ChannelMap{}, settings_);
+    } catch (const SectionMapError& e) {
+        return refusal(std::string("Capture refused: ") + e.what());
+    }
+    capture.number = next_number_++;
+    capture.time = now.local;
+    capture.label = pending_label_;
+    captures_.push_back(capture);
+    RunOutcome outcome = told("Capture " + std::to_string(capture.number) + " taken from " +
+                              std::to_string(capture.frames) + " frames.");
+    outcome.record_failed = !record(capture_event(subject_, capture), now);
+    return outcome;
+}
+
+std::optional<RunOutcome> VerificationRun::display_stopped(const std::string& reason) {
+    stopped_reason_ = reason;
+    const Averaging cut_short = std::exchange(averaging_, Averaging::none);
+    if (cut_short == Averaging::none)
+        return std::nullopt;
+    if (cut_short == Averaging::zero)
+        return refusal("Zero refused: the reading failed (" + reason + "). The previous state is kept.");
+    return refusal("Capture refused: the reading failed (" + reason + ").");
+}
+
+std::optional<RunOutcome> VerificationRun::clear_zero(const RunClock& now) {
+    if (!zero_ || averaging_ != Averaging::none)
+        return std::nullopt;
+    zero_.reset();
+    RunOutcome outcome = told("Zero cleared: the amplifier's own values are shown.");
+    outcome.zero_changed = true;
+    outcome.record_failed = !record(clear_zero_event(subject_, now.local), now);
+    return outcome;
+}
+
+std::optional<RunOutcome> VerificationRun::delete_capture(std::size_t index, const RunClock& now) {
+    if (index >= captures_.size())
+        return std::nullopt;
+    const Capture deleted = captures_[index];
+    captures_.erase(captures_.begin() + static_cast<std::ptrdiff_t>(index));
+    RunOutcome outcome =
+        told("Capture " + std::to_string(deleted.number) + " deleted; the record keeps it and says so.");
+    outcome.record_failed = !record(delete_event(subject_, now.local, deleted), now);
+    return outcome;
+}
+
+RunReport VerificationRun::report(const std::string& saved_at, const RunFacts& facts) const {
+    return make_report(saved_at, facts, subject_, zero_, captures_, settings_);
+}
+
+bool VerificationRun::record(const RecordEvent& event, const RunClock& now) {
+    return record_.append(record_line(event, settings_.CHANNELS), name_stamp(now.local));
+}

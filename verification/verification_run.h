@@ -1,0 +1,111 @@
+#pragma once
+// A verification run as a plain object: the zero in force, the captures in the order taken with their
+// numbers, the averaging under way, and the run's record, to which every zero, capture, cleared zero
+// and deleted capture is appended as it happens. No widget and no timer: whoever drives it (the
+// verification dialog, a test) hands it the frames and tells it the time. Depends on the run's
+// arithmetic (this folder) and its record file (run_record/); no Qt.
+
+#include "capture.h"
+#include "channel_stats.h"
+#include "run_record_file.h"
+#include "run_report.h"
+#include "settings.h"
+#include "zero.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct RecordEvent;
+
+/// The time as the run needs it: a steady clock for the averaging, the local time for what it records.
+struct RunClock {
+    long long steady_ms = 0; ///< any steady clock in milliseconds; only differences count
+    std::string local;       ///< local time, ISO 8601 with seconds: "2026-12-15T21:30:05"
+};
+
+/// What came of an action, as the operator reads it.
+struct RunOutcome {
+    bool refused = false; ///< nothing changed in the run
+    std::string message;  ///< what happened or why not; empty when there is nothing to say
+    bool zero_changed = false;
+    bool record_failed = false; ///< the event's line could not be written; it is kept and tried again
+};
+
+/// GUI thread (or any one thread); one object per run.
+class VerificationRun {
+public:
+    enum class Averaging { none, zero, capture };
+
+    /// `record_directory`: where the record goes; empty for the working directory.
+    VerificationRun(Settings settings, std::filesystem::path record_directory = {});
+
+    /// Who and what the run is about; goes into every line recorded from now on.
+    void set_subject(RunSubject subject) { subject_ = std::move(subject); }
+    [[nodiscard]] const RunSubject& subject() const { return subject_; }
+
+    /// Starts averaging the raw frames for `duration_ms` into a zero. Refused while an averaging is under
+    /// way or after the display stopped.
+    [[nodiscard]] RunOutcome start_zero(const RunClock& now, long long duration_ms);
+    /// Starts averaging the zeroed frames for `duration_ms` into a capture labelled `label`; the load's
+    /// white space at either end is dropped, so "10 kN " and "10 kN" are one load. Refused as start_zero.
+    [[nodiscard]] RunOutcome start_capture(CaptureLabel label, const RunClock& now, long long duration_ms);
+
+    /// One complete frame as the amplifier delivered it, oldest first; averaged when an averaging is
+    /// under way, ignored otherwise.
+    void frame_read(const ChannelMap& raw);
+
+    [[nodiscard]] Averaging averaging() const { return averaging_; }
+    /// Milliseconds left of the averaging under way; 0 when none is.
+    [[nodiscard]] long long remaining_ms(const RunClock& now) const;
+    /// Ends the averaging under way once its time is up: the zero or the capture is taken, or refused
+    /// with the reason. Nothing before its time or when none is under way.
+    [[nodiscard]] std::optional<RunOutcome> finish_if_due(const RunClock& now);
+
+    /// The display stopped for good (an error in its refresh): an averaging under way is refused, and
+    /// every later zero and capture.
+    /// Says so when it cut an averaging short; nothing otherwise.
+    [[nodiscard]] std::optional<RunOutcome> display_stopped(const std::string& reason);
+    [[nodiscard]] const std::optional<std::string>& stopped_reason() const { return stopped_reason_; }
+
+    /// Back to the amplifier's own values. Nothing to do without a zero or while averaging.
+    [[nodiscard]] std::optional<RunOutcome> clear_zero(const RunClock& now);
+    /// Removes the capture at `index` (table order); the record keeps it and gains a line saying so.
+    /// Nothing to do for an index past the last capture.
+    [[nodiscard]] std::optional<RunOutcome> delete_capture(std::size_t index, const RunClock& now);
+
+    /// The report of the run as it stands.
+    [[nodiscard]] RunReport report(const std::string& saved_at, const RunFacts& facts) const;
+
+    [[nodiscard]] const std::optional<Zero>& zero() const { return zero_; }
+    [[nodiscard]] const std::vector<Capture>& captures() const { return captures_; }
+    [[nodiscard]] const RunRecordFile& record() const { return record_; }
+    [[nodiscard]] const Settings& settings() const { return settings_; }
+
+private:
+    RunOutcome finish_zero(const RunClock& now);
+    RunOutcome finish_capture(const RunClock& now);
+    [[nodiscard]] std::optional<RunOutcome> start_refusal(Averaging kind) const;
+    void start(Averaging kind, const RunClock& now, long long duration_ms);
+    /// Appends the event's line; false when it couldn't be written.
+    bool record(const RecordEvent& event, const RunClock& now);
+
+    Settings settings_;
+    RunSubject subject_;
+    RunRecordFile record_;
+
+    Averaging averaging_ = Averaging::none;
+    FrameAverager averager_;
+    long long started_ms_ = 0;
+    long long duration_ms_ = 0;
+    CaptureLabel pending_label_; ///< the label of the capture under way, as set when it started
+    std::optional<std::string> stopped_reason_;
+
+    std::optional<Zero> zero_;
+    std::vector<Capture> captures_; ///< in table order
+    int next_number_ = 1;
+};
+
+/// `text` without white space (space, tab, CR, LF, FF, VT) at either end.
+[[nodiscard]] std::string trimmed(const std::string& text);
