@@ -38,7 +38,8 @@ std::string trimmed(const std::string& text) {
 }
 
 VerificationRun::VerificationRun(Settings settings, std::filesystem::path record_directory)
-    : settings_(std::move(settings)), record_(std::move(record_directory), record_header(settings_.CHANNELS)) {}
+    : settings_(std::move(settings)),
+      record_(std::move(record_directory), record_header(settings_.CHANNELS)) {}
 
 std::optional<RunOutcome> VerificationRun::start_refusal(Averaging kind) const {
     if (averaging_ != Averaging::none)
@@ -99,9 +100,9 @@ RunOutcome VerificationRun::finish_zero(const RunClock& now) {
     zero_ = make_zero(averager_, now.local);
     RunOutcome outcome = told("Zeroed from " + std::to_string(zero_->frames) + " frames.");
     outcome.zero_changed = true;
-    outcome.record_failed = !record(zero_event(subject_, zero_->taken_at, zero_->frames,
-                                               channel_averages(averager_), zero_->offsets),
-                                    now);
+    outcome.record_failed = !record(
+        zero_event(subject_, zero_->taken_at, zero_->frames, channel_averages(averager_), zero_->offsets),
+        now);
     return outcome;
 }
 

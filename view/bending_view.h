@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+class RunSession;
 class VerificationDialog;
 
 /// Both planes' bending vectors, each as a coloured point inside a reference circle, with a text box
@@ -58,6 +59,9 @@ private Q_SLOTS:
     void _set_zero(const ChannelValues& zero);
 
 private:
+    /// The verification run the dialogs share, made at the first need; from then on it sees every frame.
+    RunSession& _run_session();
+
     /// What OK in the view-settings dialog applies.
     void apply_view_settings(bool auto_scale, double r_fixed, int refresh_ms);
 
@@ -79,6 +83,7 @@ private:
     QGroupBox* groupA; ///< titled "Plane A", or "Plane A (zeroed)" while a zero is in force
     QGroupBox* groupB;
     VerificationDialog* verification = nullptr; ///< made at its first opening, owned by the window
+    RunSession* run_session_ = nullptr;         ///< made at the first dialog on the run, owned by the window
     plot::PlotGrid* glw;
     plot::PlotArea* axA;
     plot::PlotArea* axB;
@@ -115,5 +120,5 @@ private:
     ChannelValues zero_; ///< subtracted from every value handed on; empty while none is in force
     RunFacts run_facts_;
     QString update_error_;         ///< why the display stopped; empty while it runs
-    FrameListener frame_listener_; ///< set while the verification dialog exists: it averages every frame
+    FrameListener frame_listener_; ///< set while the run exists: it averages every frame
 };

@@ -2,6 +2,7 @@
 #include "bending_view.h"
 
 #include "message_box.h"
+#include "run_session.h"
 #include "verification_dialog.h"
 
 #include <QCheckBox>
@@ -72,14 +73,23 @@ void BendingView::apply_view_settings(bool auto_scale_on, double fixed_radius, i
     _update_view_limits();
 }
 
+RunSession& BendingView::_run_session() {
+    if (run_session_ == nullptr) {
+        run_session_ = new RunSession(settings_, {}, this);
+        connect(run_session_, &RunSession::zero_changed, this, &BendingView::_set_zero);
+        frame_listener_ = [session = run_session_](const ChannelValues& frame) {
+            session->frame_read(frame);
+        };
+        if (!update_error_.isEmpty())
+            run_session_->display_stopped(update_error_);
+    }
+    return *run_session_;
+}
+
 void BendingView::_open_verification_dialog() {
     if (verification == nullptr) {
-        verification = new VerificationDialog(settings_, this);
+        verification = new VerificationDialog(_run_session(), this);
         verification->describe_run(run_facts_);
-        connect(verification, &VerificationDialog::zero_changed, this, &BendingView::_set_zero);
-        frame_listener_ = [dialog = verification](const ChannelValues& frame) { dialog->frame_read(frame); };
-        if (!update_error_.isEmpty())
-            verification->display_stopped(update_error_);
     }
     verification->show();
     verification->raise();

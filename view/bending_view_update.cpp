@@ -6,8 +6,8 @@
 #include "larger_of.h"
 #include "message_box.h"
 #include "plane_text.h"
+#include "run_session.h"
 #include "section_results.h"
-#include "verification_dialog.h"
 #include "zero.h"
 
 #include <algorithm>
@@ -136,8 +136,8 @@ void BendingView::update_view() noexcept {
     // Stopped before the box opens, so no tick runs inside its event loop; nothing restarts it.
     timer->stop();
     update_error_ = message.isEmpty() ? QStringLiteral("Error in update") : message;
-    if (verification != nullptr)
-        verification->display_stopped(message);
+    if (run_session_ != nullptr)
+        run_session_->display_stopped(message);
     try {
         show_message(this, QMessageBox::Critical, QStringLiteral("Error in update"), message);
     } catch (...) {

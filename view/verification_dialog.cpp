@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -25,7 +24,6 @@
 #include <cmath>
 
 namespace {
-constexpr int COUNTDOWN_MS = 100;
 constexpr std::array<int, 4> ORIENTATIONS_DEG{0, 90, 180, 270};
 
 QString local_time_iso(const QDateTime& when) {
@@ -64,10 +62,8 @@ QString steadiness_text(const Capture& capture) {
 }
 } // namespace
 
-VerificationDialog::VerificationDialog(const Settings& settings, QWidget* parent,
-                                       std::filesystem::path record_directory)
-    : QDialog(parent), directory_(std::move(record_directory)), run_(settings, directory_) {
-    clock_.start();
+VerificationDialog::VerificationDialog(RunSession& session, QWidget* parent)
+    : QDialog(parent), session_(session) {
     setWindowTitle(QStringLiteral("Verification run"));
     setModal(false);
 
@@ -130,9 +126,8 @@ VerificationDialog::VerificationDialog(const Settings& settings, QWidget* parent
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(table_, 1);
 
-    countdown_ = new QTimer(this);
-    countdown_->setInterval(COUNTDOWN_MS);
-    connect(countdown_, &QTimer::timeout, this, &VerificationDialog::count_down);
+    connect(&session_, &RunSession::averaging_ended, this, &VerificationDialog::averaging_ended);
+    connect(&session_, &RunSession::counting_down, this, &VerificationDialog::show_state);
     connect(zero_button_, &QPushButton::clicked, this, [this] { start_averaging(Averaging::zero); });
     connect(capture_button_, &QPushButton::clicked, this, [this] { start_averaging(Averaging::capture); });
     connect(clear_zero_button_, &QPushButton::clicked, this, &VerificationDialog::clear_zero);
@@ -140,8 +135,8 @@ VerificationDialog::VerificationDialog(const Settings& settings, QWidget* parent
     connect(report_button_, &QPushButton::clicked, this, &VerificationDialog::save_report);
     connect(table_, &QTableWidget::itemSelectionChanged, this, &VerificationDialog::show_state);
     const auto subject_changed = [this] {
-        run_.set_subject({machine_->text().toStdString(), specimen_->text().toStdString(),
-                          operator_->text().toStdString()});
+        session_.set_subject({machine_->text().toStdString(), specimen_->text().toStdString(),
+                              operator_->text().toStdString()});
     };
     for (QLineEdit* field : {machine_, specimen_, operator_})
         connect(field, &QLineEdit::textChanged, this, subject_changed);
@@ -150,49 +145,26 @@ VerificationDialog::VerificationDialog(const Settings& settings, QWidget* parent
     show_state();
 }
 
-RunClock VerificationDialog::now() const {
-    return {clock_.elapsed(), local_time_iso(QDateTime::currentDateTime()).toStdString()};
-}
-
-void VerificationDialog::frame_read(const ChannelMap& raw) {
-    run_.frame_read(raw);
-}
-
-void VerificationDialog::display_stopped(const QString& reason) {
-    const std::optional<RunOutcome> outcome = run_.display_stopped(reason.toStdString());
-    if (!outcome)
-        return show_state();
-    countdown_->stop();
-    show_outcome(*outcome);
-    show_state();
-}
-
 void VerificationDialog::start_averaging(Averaging kind) {
     const long long duration_ms = std::llround(capture_time_->value() * 1000.0);
     const RunOutcome outcome =
         kind == Averaging::zero
-            ? run_.start_zero(now(), duration_ms)
-            : run_.start_capture({load_->text().toStdString(), orientation_->currentData().toInt()}, now(),
-                                 duration_ms);
+            ? session_.start_zero(duration_ms)
+            : session_.start_capture({load_->text().toStdString(), orientation_->currentData().toInt()},
+                                     duration_ms);
     show_outcome(outcome);
-    if (!outcome.refused)
-        countdown_->start();
     show_state();
 }
 
-void VerificationDialog::count_down() {
-    const std::size_t captures_before = run_.captures().size();
-    if (const std::optional<RunOutcome> outcome = run_.finish_if_due(now())) {
-        countdown_->stop();
-        if (run_.captures().size() > captures_before)
-            add_row(run_.captures().back());
-        show_outcome(*outcome);
-    }
+void VerificationDialog::averaging_ended(Averaging kind, const RunOutcome& outcome) {
+    if (kind == Averaging::capture && !outcome.refused)
+        add_row(session_.run().captures().back());
+    show_outcome(outcome);
     show_state();
 }
 
 void VerificationDialog::clear_zero() {
-    if (const std::optional<RunOutcome> outcome = run_.clear_zero(now()))
+    if (const std::optional<RunOutcome> outcome = session_.clear_zero())
         show_outcome(*outcome);
     show_state();
 }
@@ -201,7 +173,7 @@ void VerificationDialog::delete_capture() {
     const int row = table_->currentRow();
     if (row < 0 || table_->selectedItems().isEmpty())
         return;
-    const std::optional<RunOutcome> outcome = run_.delete_capture(static_cast<std::size_t>(row), now());
+    const std::optional<RunOutcome> outcome = session_.delete_capture(static_cast<std::size_t>(row));
     if (!outcome)
         return;
     table_->removeRow(row);
@@ -210,14 +182,14 @@ void VerificationDialog::delete_capture() {
 }
 
 void VerificationDialog::save_report() {
-    if (run_.averaging() != Averaging::none)
+    if (session_.run().averaging() != Averaging::none)
         return refuse(QStringLiteral("Wait until the averaging under way has ended."));
     const QDateTime now = QDateTime::currentDateTime();
-    const RunReport report = run_.report(local_time_iso(now).toStdString(), facts_);
+    const RunReport report = session_.run().report(local_time_iso(now).toStdString(), facts_);
     // The main window as it is now, the picture the report ends with.
     const QImage picture = parentWidget() != nullptr ? parentWidget()->grab().toImage() : QImage();
     const SavedReport saved = ::save_report(
-        directory_, now.toString(QStringLiteral("yyyyMMdd_HHmmss")).toStdString(), report, picture);
+        session_.directory(), now.toString(QStringLiteral("yyyyMMdd_HHmmss")).toStdString(), report, picture);
     if (saved.ok) {
         tell(QStringLiteral("Report saved."));
         show_message(
@@ -235,14 +207,12 @@ void VerificationDialog::show_outcome(const RunOutcome& outcome) {
         refuse(text_of(outcome.message));
     else
         tell(text_of(outcome.message));
-    if (outcome.zero_changed)
-        emit zero_changed(run_.zero() ? run_.zero()->offsets : ChannelMap{});
     if (outcome.record_failed)
         show_message(
             this, QMessageBox::Warning, QStringLiteral("Record not written"),
             QStringLiteral("Could not write the run record:\n%1\n\nThe captures stay in this dialog; the "
                            "next zero or capture tries again.")
-                .arg(shown_path(run_.record().path())));
+                .arg(shown_path(session_.run().record().path())));
 }
 
 void VerificationDialog::add_row(const Capture& capture) {
@@ -273,9 +243,9 @@ void VerificationDialog::tell(const QString& message) {
 }
 
 void VerificationDialog::show_state() {
-    const Averaging averaging = run_.averaging();
+    const Averaging averaging = session_.run().averaging();
     const bool idle = averaging == Averaging::none;
-    const double remaining_s = static_cast<double>(run_.remaining_ms(now())) / 1000.0;
+    const double remaining_s = static_cast<double>(session_.run().remaining_ms(session_.now())) / 1000.0;
     const QString countdown = QString::number(remaining_s, 'f', 1);
     zero_button_->setText(averaging == Averaging::zero ? QStringLiteral("Zeroing\u2026 %1 s").arg(countdown)
                                                        : QStringLiteral("&Zero"));
@@ -284,11 +254,11 @@ void VerificationDialog::show_state() {
                                  : QStringLiteral("&Capture"));
     zero_button_->setEnabled(idle);
     capture_button_->setEnabled(idle);
-    clear_zero_button_->setEnabled(idle && run_.zero().has_value());
+    clear_zero_button_->setEnabled(idle && session_.run().zero().has_value());
     delete_button_->setEnabled(!table_->selectedItems().isEmpty());
     report_button_->setEnabled(idle);
 
-    if (const std::optional<Zero>& zero = run_.zero())
+    if (const std::optional<Zero>& zero = session_.run().zero())
         status_->setText(QStringLiteral("Zero in force since %1, from %2 frames.")
                              .arg(text_of(zero->taken_at).replace(u'T', u' '))
                              .arg(zero->frames));

@@ -220,9 +220,10 @@ TEST_P(RunRefusal, ChangesNothingAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunRefusal,
     ::testing::Values(
-        RefusalCase{"zeroWithoutFrames", true, std::nullopt, std::nullopt,
-                    "Zero refused: No complete frame arrived during the averaging time. The previous state is "
-                    "kept."},
+        RefusalCase{
+            "zeroWithoutFrames", true, std::nullopt, std::nullopt,
+            "Zero refused: No complete frame arrived during the averaging time. The previous state is "
+            "kept."},
         RefusalCase{"zeroOfANanChannel", true, plus(OFFSETS, {{6, NAN_VALUE}}), std::nullopt,
                     "Zero refused: The mean of channel 6 is nan, not a finite value. The previous state is "
                     "kept."},
@@ -255,7 +256,8 @@ TEST_F(RunTest, StartsAreRefusedWhileAveragingAndAfterTheDisplayStopped) {
     EXPECT_FALSE(run.display_stopped("again").has_value()) << "nothing was under way to refuse";
     const RunOutcome capture = run.start_capture({"5 kN", 0}, tick(0), DURATION_MS);
     EXPECT_TRUE(capture.refused);
-    EXPECT_EQ(capture.message, "Capture refused: the display has stopped (again). Restart the program to go on.");
+    EXPECT_EQ(capture.message,
+              "Capture refused: the display has stopped (again). Restart the program to go on.");
     EXPECT_EQ(run.start_zero(tick(0), DURATION_MS).message,
               "Zero refused: the display has stopped (again). Restart the program to go on.");
     EXPECT_EQ(run.averaging(), VerificationRun::Averaging::none);

@@ -65,7 +65,8 @@ RecordRead read_record(const std::filesystem::path& file) {
 class VerificationDialogTest : public ::testing::Test {
 protected:
     TempDir work;
-    VerificationDialog dialog{test_settings(), nullptr, work.path()};
+    RunSession session{test_settings(), work.path()};
+    VerificationDialog dialog{session, nullptr};
     VerificationDialogProbe d{dialog};
 
     void SetUp() override { d.capture_time->setValue(0.2); }
@@ -77,7 +78,7 @@ protected:
         ASSERT_TRUE(d.averaging());
         ASSERT_TRUE(run_events_until([&] {
             if (frame)
-                dialog.frame_read(*frame);
+                session.frame_read(*frame);
             return !d.averaging();
         }));
     }
@@ -85,7 +86,7 @@ protected:
     // Every zero the dialog tells the window from now on.
     [[nodiscard]] const std::vector<ChannelMap>& zeros_told() {
         told_.clear();
-        QObject::connect(&dialog, &VerificationDialog::zero_changed, &dialog,
+        QObject::connect(&session, &RunSession::zero_changed, &dialog,
                          [this](const ChannelMap& zero) { told_.push_back(zero); });
         return told_;
     }
@@ -118,7 +119,8 @@ TEST_F(VerificationDialogTest, ControlsAndTheirMnemonics) {
     EXPECT_EQ(d.orientation->currentIndex(), 0);
     EXPECT_DOUBLE_EQ(d.capture_time->minimum(), 0.2);
     EXPECT_DOUBLE_EQ(d.capture_time->maximum(), 60.0);
-    EXPECT_DOUBLE_EQ(VerificationDialog(test_settings(), nullptr).findChild<QDoubleSpinBox*>()->value(), 2.0);
+    RunSession fresh(test_settings(), work.path());
+    EXPECT_DOUBLE_EQ(VerificationDialog(fresh, nullptr).findChild<QDoubleSpinBox*>()->value(), 2.0);
 }
 
 TEST_F(VerificationDialogTest, ZeroIsTheMeanAtNoLoadUntilCleared) {
@@ -154,8 +156,8 @@ TEST_F(VerificationDialogTest, AZeroCutShortByAFailedReadingIsRefusedInRed) {
     const std::vector<ChannelMap>& zeros = zeros_told();
 
     d.zero_button->click();
-    dialog.frame_read(OFFSETS);
-    dialog.display_stopped("GSV86readMultiple error: port gone");
+    session.frame_read(OFFSETS);
+    session.display_stopped("GSV86readMultiple error: port gone");
     EXPECT_FALSE(d.averaging());
     EXPECT_EQ(d.zero_button->text(), "&Zero");
     EXPECT_EQ(d.message->text(), "Zero refused: the reading failed (GSV86readMultiple error: port gone). The "
@@ -166,7 +168,7 @@ TEST_F(VerificationDialogTest, AZeroCutShortByAFailedReadingIsRefusedInRed) {
 }
 
 TEST_F(VerificationDialogTest, AfterTheDisplayStoppedZeroAndCaptureAreRefused) {
-    dialog.display_stopped("The display is not running.");
+    session.display_stopped("The display is not running.");
     d.capture_button->click();
     EXPECT_FALSE(d.averaging());
     EXPECT_EQ(
@@ -195,7 +197,7 @@ TEST_F(VerificationDialogTest, CaptureOfZeroedMeansAddsARowAndARecordLine) {
     // The label is the one set when Capture was pressed.
     d.load->setText("20 kN");
     ASSERT_TRUE(run_events_until([&] {
-        dialog.frame_read(plus(OFFSETS, LOADED));
+        session.frame_read(plus(OFFSETS, LOADED));
         return !d.averaging();
     }));
     EXPECT_EQ(d.capture_button->text(), "&Capture");
@@ -234,13 +236,14 @@ TEST_F(VerificationDialogTest, DeletedCaptureLeavesTheTable) {
 TEST(VerificationRecord, UnwritableRecordWarnsNamingThePathAndTheNextCaptureWritesBoth) {
     TempDir work;
     const std::filesystem::path missing = work.path() / "not yet";
-    VerificationDialog dialog(test_settings(), nullptr, missing);
+    RunSession session(test_settings(), missing);
+    VerificationDialog dialog(session, nullptr);
     VerificationDialogProbe d(dialog);
     d.capture_time->setValue(0.2);
     const auto capture = [&] {
         d.capture_button->click();
         ASSERT_TRUE(run_events_until([&] {
-            dialog.frame_read(LOADED);
+            session.frame_read(LOADED);
             return !d.averaging();
         }));
     };

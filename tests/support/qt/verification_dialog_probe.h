@@ -19,7 +19,7 @@ public:
           orientation(d.orientation_), capture_time(d.capture_time_), zero_button(d.zero_button_),
           clear_zero_button(d.clear_zero_button_), capture_button(d.capture_button_),
           delete_button(d.delete_button_), report_button(d.report_button_), status(d.status_),
-          message(d.message_), table(d.table_), run(d.run_) {}
+          message(d.message_), table(d.table_), run(d.session_.run()) {}
 
     VerificationDialog& dialog;
     QLineEdit* machine;

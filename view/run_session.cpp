@@ -1,0 +1,71 @@
+#include "run_session.h"
+
+#include <QDateTime>
+#include <QTimer>
+
+namespace {
+constexpr int COUNTDOWN_MS = 100;
+} // namespace
+
+RunSession::RunSession(const Settings& settings, std::filesystem::path directory, QObject* parent)
+    : QObject(parent), directory_(std::move(directory)), run_(settings, directory_),
+      countdown_(new QTimer(this)) {
+    clock_.start();
+    countdown_->setInterval(COUNTDOWN_MS);
+    connect(countdown_, &QTimer::timeout, this, &RunSession::count_down);
+}
+
+RunClock RunSession::now() const {
+    return {clock_.elapsed(),
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString()};
+}
+
+RunOutcome RunSession::start_zero(long long duration_ms) {
+    const RunOutcome outcome = run_.start_zero(now(), duration_ms);
+    if (!outcome.refused)
+        countdown_->start();
+    return outcome;
+}
+
+RunOutcome RunSession::start_capture(CaptureLabel label, long long duration_ms) {
+    const RunOutcome outcome = run_.start_capture(std::move(label), now(), duration_ms);
+    if (!outcome.refused)
+        countdown_->start();
+    return outcome;
+}
+
+std::optional<RunOutcome> RunSession::clear_zero() {
+    std::optional<RunOutcome> outcome = run_.clear_zero(now());
+    if (outcome && outcome->zero_changed)
+        emit zero_changed({});
+    return outcome;
+}
+
+std::optional<RunOutcome> RunSession::delete_capture(std::size_t index) {
+    return run_.delete_capture(index, now());
+}
+
+void RunSession::frame_read(const ChannelMap& raw) {
+    run_.frame_read(raw);
+}
+
+void RunSession::display_stopped(const QString& reason) {
+    const VerificationRun::Averaging kind = run_.averaging();
+    if (const std::optional<RunOutcome> outcome = run_.display_stopped(reason.toStdString()))
+        end(kind, *outcome);
+}
+
+void RunSession::count_down() {
+    const VerificationRun::Averaging kind = run_.averaging();
+    if (const std::optional<RunOutcome> outcome = run_.finish_if_due(now()))
+        end(kind, *outcome);
+    else
+        emit counting_down();
+}
+
+void RunSession::end(VerificationRun::Averaging kind, const RunOutcome& outcome) {
+    countdown_->stop();
+    if (outcome.zero_changed)
+        emit zero_changed(run_.zero() ? run_.zero()->offsets : ChannelMap{});
+    emit averaging_ended(kind, outcome);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The verification run as the window's dialogs share it: the run itself (verification/), its steady
+// clock, and the countdown of the zero or capture being averaged. Every dialog that works on the run
+// acts through this object and learns from its signals what happened, whichever dialog started it.
+
+#include "verification_run.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+#include <filesystem>
+#include <optional>
+
+class QTimer;
+
+/// Owned by the main window, made when a dialog first needs the run. GUI thread.
+class RunSession : public QObject {
+    Q_OBJECT
+
+public:
+    /// `directory`: where the run's record and reports go; empty for the working directory.
+    RunSession(const Settings& settings, std::filesystem::path directory, QObject* parent = nullptr);
+
+    [[nodiscard]] const VerificationRun& run() const { return run_; }
+    [[nodiscard]] const std::filesystem::path& directory() const { return directory_; }
+    /// The time now, as the run takes it.
+    [[nodiscard]] RunClock now() const;
+
+    void set_subject(RunSubject subject) { run_.set_subject(std::move(subject)); }
+
+    /// Start averaging; on success the countdown runs until the averaging ends (averaging_ended).
+    [[nodiscard]] RunOutcome start_zero(long long duration_ms);
+    [[nodiscard]] RunOutcome start_capture(CaptureLabel label, long long duration_ms);
+    /// Nothing when there was nothing to do; zero_changed follows a cleared zero.
+    [[nodiscard]] std::optional<RunOutcome> clear_zero();
+    [[nodiscard]] std::optional<RunOutcome> delete_capture(std::size_t index);
+
+    /// One complete frame as the amplifier delivered it, oldest first.
+    void frame_read(const ChannelMap& raw);
+    /// The display stopped for good; an averaging under way ends refused (averaging_ended).
+    void display_stopped(const QString& reason);
+
+Q_SIGNALS:
+    /// The averaging under way ended: taken, refused, or cut short. `kind` is what was averaged.
+    void averaging_ended(VerificationRun::Averaging kind, const RunOutcome& outcome);
+    /// A step of the countdown while averaging, for the texts that show what is left.
+    void counting_down();
+    /// The zero now in force, channel to offset; empty when cleared.
+    void zero_changed(const ChannelMap& zero);
+
+private:
+    void count_down();
+    void end(VerificationRun::Averaging kind, const RunOutcome& outcome);
+
+    std::filesystem::path directory_;
+    VerificationRun run_;
+    QElapsedTimer clock_;
+    QTimer* countdown_;
+};
