@@ -3,6 +3,7 @@
 #include "case_name.h"
 #include "config_loader.h"
 #include "error_message.h"
+#include "load_train.h"
 #include "settings_from_config.h"
 
 #include <gtest/gtest.h>
@@ -87,9 +88,19 @@ TEST(AdjustmentSettings, ScrewsInFileOrder) {
     EXPECT_EQ(a.screws[2].toward_deg, -30.0);
 }
 
-TEST(AdjustmentSettings, DefaultResourceFileDescribesTheSimulatedFixture) {
+// The default configuration is the simulated amplifier's: its fixture is the simulated machine's.
+TEST(AdjustmentSettings, DefaultResourceFileDescribesTheSimulatedMachine) {
     const Settings s = settings_from_config(load_config(BaseDirs{"/nonexistent-dir", DEFAULT_RESOURCE_DIR}));
-    EXPECT_TRUE(s.ADJUSTMENT.has_value());
+    ASSERT_TRUE(s.ADJUSTMENT.has_value());
+    const AdjustmentFixture& f = *s.ADJUSTMENT;
+    EXPECT_EQ(f.free_length_mm, load_train::FREE_LENGTH_MM);
+    EXPECT_EQ(f.plane_a_height_mm, load_train::PLANE_HEIGHTS_MM[0]);
+    EXPECT_EQ(f.plane_b_height_mm, load_train::PLANE_HEIGHTS_MM[1]);
+    EXPECT_EQ(f.gauge_radius_mm, load_train::GAUGE_RADIUS_MM);
+    EXPECT_EQ(f.pivot_height_mm, load_train::PIVOT_HEIGHT_MM);
+    EXPECT_EQ(f.strain_per_unit, 1e-6);
+    EXPECT_EQ(f.concentricity.unit, AdjusterUnit::millimetre);
+    EXPECT_EQ(f.angularity.unit, AdjusterUnit::degree);
 }
 
 struct ErrorCase {
