@@ -74,10 +74,10 @@ SimulatedAmplifier::SimulatedAmplifier() {
     }
 }
 
-// An operator running the program on the simulator turns the probe or holds a load by editing the
-// control file, without a restart that would lose the verification run. Only those two directives
-// are taken from a changed file: its faults and scripted reads were meant for the start of the run.
-// Looked at from the reading entry point, at most once a second of the library's clock.
+// An operator running the program on the simulator turns the probe, holds a load or moves the
+// adjusters by editing the control file, without a restart that would lose the verification run.
+// Only those directives are taken from a changed file: its faults and scripted reads were meant for the start
+// of the run. Looked at from the reading entry point, at most once a second of the library's clock.
 void SimulatedAmplifier::follow_control_file() {
     if (!control_file_watch_ || now_s() < control_file_watch_->next_check_s)
         return;
