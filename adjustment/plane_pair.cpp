@@ -20,6 +20,10 @@ Planar toward(double amount, double toward_deg) {
     return std::polar(amount, toward_deg / DEG_PER_RAD);
 }
 
+Planar machine_from_gauges(Planar gauge_vector, double orientation_deg) {
+    return gauge_vector * std::polar(1.0, orientation_deg / DEG_PER_RAD);
+}
+
 double pair_norm(const PlanePair& p) {
     return std::hypot(std::abs(p.a), std::abs(p.b));
 }

@@ -32,6 +32,11 @@ struct PolarForm {
 /// The vector of `amount` toward `toward_deg`.
 [[nodiscard]] Planar toward(double amount, double toward_deg);
 
+/// A vector the gauges of a probe turned by `orientation_deg` in the grips (counter-clockwise, as a
+/// capture's label gives it) see, in the machine's coordinates: turned forward by the orientation. Only
+/// for the machine's part: the probe's own bending turns with the probe and is taken off before.
+[[nodiscard]] Planar machine_from_gauges(Planar gauge_vector, double orientation_deg);
+
 /// Length of both planes' vectors together: sqrt(|a|² + |b|²).
 [[nodiscard]] double pair_norm(const PlanePair& p);
 

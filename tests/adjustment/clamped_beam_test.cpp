@@ -102,4 +102,15 @@ TEST(VectorFigures, MagnitudeDirectionAndPercent) {
     EXPECT_DOUBLE_EQ(bending_scatter(2, 2, 2, 2), 2.0);
 }
 
+// A probe turned a quarter counter-clockwise in the grips has its 0° gauge where the machine's 90° is:
+// a machine bending toward 90° stretches that gauge, which the probe reports toward 0°.
+TEST(MachineCoordinates, GaugeVectorsTurnForwardByTheOrientation) {
+    const Planar seen_at_90 = machine_from_gauges({30.0, 0.0}, 90.0);
+    EXPECT_NEAR(seen_at_90.real(), 0.0, 1e-12);
+    EXPECT_NEAR(seen_at_90.imag(), 30.0, 1e-12);
+    const Planar seen_at_180 = machine_from_gauges({3.0, 4.0}, 180.0);
+    EXPECT_NEAR(seen_at_180.real(), -3.0, 1e-12);
+    EXPECT_NEAR(seen_at_180.imag(), -4.0, 1e-12);
+}
+
 } // namespace
