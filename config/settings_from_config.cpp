@@ -1,5 +1,8 @@
 #include "settings_from_config.h"
 
+#include "number_format.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -243,6 +247,120 @@ private:
     return {distinct.begin(), distinct.end()};
 }
 
+// The adjustment fixture: the optional group `adjustment`, every key in it required.
+
+// A finite number above zero (or, with `zero_allowed`, from zero up), in mm or another unit.
+[[nodiscard]] double to_dimension(const ConfigValue& value, const std::string& path,
+                                  bool zero_allowed = false) {
+    const double number = to_double_setting(value, path);
+    if (!std::isfinite(number) || number < 0.0 || (number == 0.0 && !zero_allowed)) {
+        out_of_range(value, path, zero_allowed ? "a finite number from 0 up" : "a finite number above 0");
+    }
+    return number;
+}
+
+[[nodiscard]] double dimension(const ConfigValue& group, const std::string& path, std::string_view key,
+                               bool zero_allowed = false) {
+    return to_dimension(require(group, path, key), join(path, key), zero_allowed);
+}
+
+// The screws' names and directions; every direction must lie between two screws less than 180° apart,
+// so that any move is made by turning screws in.
+[[nodiscard]] std::vector<AdjusterScrew> screws_from(const ConfigValue& value, const std::string& path) {
+    if (!value.is(ConfigKind::mapping) || value.entries().empty()) {
+        wrong_shape(value, path, "a mapping of screw names to directions in degrees");
+    }
+    std::vector<AdjusterScrew> screws;
+    std::vector<double> around;
+    for (const ConfigValue::Entry& entry : value.entries()) {
+        std::optional<std::string> name = scalar_as_text(entry.key);
+        if (!name) {
+            unconvertible(entry.key, path, "a screw name");
+        }
+        const std::string screw_path = join(path, *name);
+        const double toward = to_double_setting(entry.value, screw_path);
+        if (!std::isfinite(toward)) {
+            out_of_range(entry.value, screw_path, "a finite direction in degrees");
+        }
+        screws.push_back({std::move(*name), toward});
+        const double reduced = std::fmod(toward, 360.0);
+        around.push_back(reduced < 0.0 ? reduced + 360.0 : reduced);
+    }
+    std::sort(around.begin(), around.end());
+    for (std::size_t i = 0; i < around.size(); ++i) {
+        const double from = around[i];
+        const double to = i + 1 < around.size() ? around[i + 1] : around[0] + 360.0;
+        if (to - from >= 180.0) {
+            throw SettingsError("Configuration key \"" + path +
+                                "\": no two screws enclose the directions from " + format_g6(from) + "° to " +
+                                format_g6(std::fmod(to, 360.0)) +
+                                "°; the screws must leave no gap of 180° or more.");
+        }
+    }
+    return screws;
+}
+
+// An adjuster counted in its plain unit (`plain_word`: mm for the concentricity, degrees for the
+// angularity) or in turns of its screws.
+[[nodiscard]] AdjusterSetup adjuster_from(const ConfigValue& group, const std::string& group_path,
+                                          std::string_view key, AdjusterUnit plain_unit,
+                                          std::string_view plain_word) {
+    const ConfigValue& value = require_mapping(group, group_path, key);
+    const std::string path = join(group_path, key);
+    const ConfigValue& unit_value = require(value, path, "unit");
+    const std::string unit_path = join(path, "unit");
+    const std::string expected = std::string(plain_word) + " or turns";
+    if (!unit_value.is(ConfigKind::text)) {
+        unconvertible(unit_value, unit_path, expected);
+    }
+    AdjusterSetup setup;
+    if (unit_value.as_text() == plain_word) {
+        setup.unit = plain_unit;
+        return setup;
+    }
+    if (unit_value.as_text() != "turns") {
+        unconvertible(unit_value, unit_path, expected);
+    }
+    setup.unit = AdjusterUnit::turn;
+    setup.pitch_mm = dimension(value, path, "pitch");
+    if (plain_unit == AdjusterUnit::degree) {
+        setup.lever_radius_mm = dimension(value, path, "lever_radius");
+    }
+    setup.screws = screws_from(require(value, path, "screws"), join(path, "screws"));
+    return setup;
+}
+
+[[nodiscard]] std::optional<AdjustmentFixture> adjustment_fixture_from(const ConfigValue& document) {
+    if (document.find("adjustment") == nullptr) {
+        return std::nullopt;
+    }
+    const std::string path = "adjustment";
+    const ConfigValue& group = require_mapping(document, "", path);
+    AdjustmentFixture f;
+    f.free_length_mm = dimension(group, path, "free_length");
+    const auto plane_height = [&](std::string_view key) {
+        const std::string key_path = join(path, key);
+        const ConfigValue& value = require(group, path, key);
+        const double z = to_dimension(value, key_path);
+        if (!(z < f.free_length_mm)) {
+            out_of_range(value, key_path, "above 0 and below free_length");
+        }
+        return z;
+    };
+    f.plane_a_height_mm = plane_height("plane_a_height");
+    f.plane_b_height_mm = plane_height("plane_b_height");
+    if (f.plane_b_height_mm == f.plane_a_height_mm) {
+        throw SettingsError("Configuration key \"adjustment.plane_b_height\": plane B must lie at another "
+                            "height than plane A, or the offset and the tilt can't be told apart.");
+    }
+    f.gauge_radius_mm = dimension(group, path, "gauge_radius");
+    f.pivot_height_mm = dimension(group, path, "pivot_height", true);
+    f.strain_per_unit = dimension(group, path, "strain_per_unit");
+    f.concentricity = adjuster_from(group, path, "concentricity", AdjusterUnit::millimetre, "mm");
+    f.angularity = adjuster_from(group, path, "angularity", AdjusterUnit::degree, "degrees");
+    return f;
+}
+
 // The class tables.
 
 class ClassTableReader {
@@ -328,5 +446,6 @@ Settings settings_from_config(const ConfigValue& document) {
                       "alignment_classes.classes_axial_strain_big", "max_percent");
     s.ALIGNMENT_OUT_OF_CLASS = classes.out_of_class(setting(document, "alignment_classes", "out_of_class"),
                                                     "alignment_classes.out_of_class");
+    s.ADJUSTMENT = adjustment_fixture_from(document);
     return s;
 }

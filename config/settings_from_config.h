@@ -16,8 +16,11 @@ public:
 
 /// Derives every setting, in the order COM_PORT, SAMPLE_FREQUENCY, DLL_NAME, SECTION_MAP, CHANNELS,
 /// AUTO_SCALE, R_FIXED, REFRESH_MS, MULT_FRAMES, the small-strain classes, the large-strain classes
-/// and the out-of-class entry. Throws SettingsError at the first key that is missing, has the wrong
-/// shape or can't be converted. Values are not bounded here; section "A"/"B" and gauge keys are not
-/// checked (the view reports them when it first needs them), and further keys of any scalar form
-/// are kept.
+/// and the out-of-class entry; then, when the group `adjustment` is there, the fixture (every key of the
+/// group required, its dimensions checked: lengths above zero, both planes between the grip faces at
+/// different heights, a unit of mm/degrees or turns, and for turns a pitch, a lever radius for the
+/// angularity, and screws that leave no gap of 180°). Throws SettingsError at the first key that is missing,
+/// has the wrong shape or can't be converted. Values are not bounded here; section "A"/"B" and gauge keys are
+/// not checked (the view reports them when it first needs them), and further keys of any scalar form are
+/// kept.
 [[nodiscard]] Settings settings_from_config(const ConfigValue& document);

@@ -98,6 +98,29 @@ std::string parse_text(std::string_view rest) {
     return bytes;
 }
 
+// "adjust concentricity AMOUNT toward DEG" (mm) or "adjust angularity AMOUNT toward DEG" (degrees):
+// one move, added to the adjuster's earlier lines.
+void parse_adjust(std::string_view& rest, ControlPlan& plan) {
+    const std::string_view adjuster = next_token(rest);
+    std::optional<load_train::Vector>* sum = nullptr;
+    if (adjuster == "concentricity")
+        sum = &plan.concentricity_mm;
+    else if (adjuster == "angularity")
+        sum = &plan.angularity_deg;
+    else
+        throw ControlFileError("unknown adjuster '" + std::string(adjuster) +
+                               "' (concentricity or angularity)");
+    const double amount = parse_double(next_token(rest), "amount");
+    if (next_token(rest) != "toward")
+        throw ControlFileError("adjust needs 'toward' and a direction after the amount");
+    const double toward_deg = parse_double(next_token(rest), "direction");
+    if (!std::isfinite(amount) || !std::isfinite(toward_deg))
+        throw ControlFileError("adjust needs a finite amount and direction");
+    const load_train::Vector move = load_train::toward(amount, toward_deg);
+    const load_train::Vector before = sum->value_or(load_train::Vector{});
+    *sum = load_train::Vector{before.x + move.x, before.y + move.y};
+}
+
 void parse_line(std::string_view line, ControlPlan& plan) {
     std::string_view rest = line;
     const std::string_view directive = next_token(rest);
@@ -144,6 +167,8 @@ void parse_line(std::string_view line, ControlPlan& plan) {
         if (std::isinf(axial))
             throw ControlFileError("load must be finite, or nan for the load program");
         plan.load = axial;
+    } else if (directive == "adjust") {
+        parse_adjust(rest, plan);
     } else {
         throw ControlFileError("unknown directive '" + std::string(directive) + "'");
     }

@@ -1,9 +1,12 @@
 #pragma once
 // The numbers behind the simulated probe: its load program, the gauges' bonding offsets, the load
 // frame's misalignment and the probe's own bending per plane, and the gauge noise; and the noise-free
-// gauge strains they give. Plain values and functions on the standard library only, so a test
-// anywhere can compute what a verification run on the simulator must find. Strains in the amplifier's
-// unit (µε); angles in degrees, counter-clockwise from the 0° gauge (+x) toward the 90° gauge (+y).
+// gauge strains they give, also after the alignment fixture's adjusters have been moved (load_train.h). Plain
+// values and functions on the standard library only, so a test anywhere can compute what a verification run
+// on the simulator must find. Strains in the amplifier's unit (µε); angles in degrees, counter-clockwise from
+// the 0° gauge (+x) toward the 90° gauge (+y).
+
+#include "load_train.h"
 
 #include <array>
 #include <cmath>
@@ -45,18 +48,21 @@ inline constexpr std::array<int, 4> ORIENTATIONS_DEG{0, 90, 180, 270};
 }
 
 /// One measuring plane. The frame's misalignment bends the probe in proportion to the axial strain in a
-/// direction fixed to the machine; the probe's own bending grows with it in a direction fixed to the
-/// probe, so turning the probe in the grips turns only the frame's part as the gauges see it.
+/// direction fixed to the machine (as found, before any adjuster is moved: the load train's offset and
+/// tilt that give these are `found_misalignment()` below); the probe's own bending grows with it in a
+/// direction fixed to the probe, so turning the probe in the grips turns only the frame's part as the gauges
+/// see it.
 struct Plane {
     std::array<double, 4> offsets; ///< bonding offsets of the gauges at 0°, 90°, 180°, 270°, µε
     double frame_gain;             ///< frame bending per unit axial strain
     double frame_deg;              ///< its direction in the machine's coordinates (the gauges' at 0°)
     double probe_gain;             ///< probe bending per unit axial strain
     double probe_deg;              ///< its direction in the gauge coordinates
+    std::size_t height;            ///< its place in the load train: index into load_train::PLANE_HEIGHTS_MM
 };
 
-inline constexpr Plane PLANE_A{{120.0, -85.0, 70.0, -150.0}, 0.035, 75.0, 0.012, 300.0};
-inline constexpr Plane PLANE_B{{-60.0, 210.0, -175.0, 95.0}, 0.05, 150.0, 0.008, 20.0};
+inline constexpr Plane PLANE_A{{120.0, -85.0, 70.0, -150.0}, 0.035, 75.0, 0.012, 300.0, 0};
+inline constexpr Plane PLANE_B{{-60.0, 210.0, -175.0, 95.0}, 0.05, 150.0, 0.008, 20.0, 1};
 /// Plane A on channels 1-4, plane B on 5-8.
 inline constexpr std::array<Plane, 2> PLANES{PLANE_A, PLANE_B};
 
@@ -65,12 +71,41 @@ struct Bending {
     double y; ///< along the 90°-270° gauge axis
 };
 
+[[nodiscard]] inline bool is_moved(const load_train::Adjusters& a) {
+    return a.concentricity_mm.x != 0.0 || a.concentricity_mm.y != 0.0 || a.angularity_deg.x != 0.0 ||
+           a.angularity_deg.y != 0.0;
+}
+
 /// The frame's part of the bending in gauge coordinates with the probe turned by `orientation_deg`:
-/// the machine's vector turned back by the orientation.
-[[nodiscard]] inline Bending frame_bending(const Plane& plane, double axial, double orientation_deg) {
+/// the machine's vector turned back by the orientation. With the adjusters `moved`, the load train's
+/// answer to them is added to the machine's vector first.
+[[nodiscard]] inline Bending frame_bending(const Plane& plane, double axial, double orientation_deg,
+                                           const load_train::Adjusters& moved = {}) {
     const double magnitude = plane.frame_gain * axial;
     const double radians = (plane.frame_deg - orientation_deg) * std::numbers::pi / 180.0;
-    return {magnitude * std::cos(radians), magnitude * std::sin(radians)};
+    const Bending found{magnitude * std::cos(radians), magnitude * std::sin(radians)};
+    if (!is_moved(moved))
+        return found;
+    const load_train::Vector change = load_train::bending_change_per_axial(plane.height, moved);
+    const double back = -orientation_deg * std::numbers::pi / 180.0;
+    return {found.x + axial * (change.x * std::cos(back) - change.y * std::sin(back)),
+            found.y + axial * (change.x * std::sin(back) + change.y * std::cos(back))};
+}
+
+/// The load train's misalignment as found, at the upper grip's face: the offset (mm) and the tilt
+/// (degrees) that bend the planes by their frame_gain toward their frame_deg (see load_train.h).
+[[nodiscard]] inline load_train::Adjusters found_misalignment() {
+    const load_train::PlaneResponse a = load_train::plane_response(PLANE_A.height);
+    const load_train::PlaneResponse b = load_train::plane_response(PLANE_B.height);
+    const double det = a.per_offset_mm * b.per_tilt_rad - a.per_tilt_rad * b.per_offset_mm;
+    const double strain = load_train::FULL_GRIP_AXIAL * 1e-6;
+    const load_train::Vector fa = load_train::toward(PLANE_A.frame_gain * strain, PLANE_A.frame_deg);
+    const load_train::Vector fb = load_train::toward(PLANE_B.frame_gain * strain, PLANE_B.frame_deg);
+    const double deg = 180.0 / std::numbers::pi;
+    return {{(b.per_tilt_rad * fa.x - a.per_tilt_rad * fb.x) / det,
+             (b.per_tilt_rad * fa.y - a.per_tilt_rad * fb.y) / det},
+            {deg * (a.per_offset_mm * fb.x - b.per_offset_mm * fa.x) / det,
+             deg * (a.per_offset_mm * fb.y - b.per_offset_mm * fa.y) / det}};
 }
 
 /// The probe's own part of the bending, whatever its orientation.
@@ -81,8 +116,9 @@ struct Bending {
 }
 
 /// The whole bending the gauges see, offsets not included.
-[[nodiscard]] inline Bending plane_bending(const Plane& plane, double axial, double orientation_deg) {
-    const Bending f = frame_bending(plane, axial, orientation_deg);
+[[nodiscard]] inline Bending plane_bending(const Plane& plane, double axial, double orientation_deg,
+                                           const load_train::Adjusters& moved = {}) {
+    const Bending f = frame_bending(plane, axial, orientation_deg, moved);
     const Bending s = probe_bending(plane, axial);
     return {f.x + s.x, f.y + s.y};
 }
@@ -90,17 +126,19 @@ struct Bending {
 /// Noise-free readings of the plane's gauges at 0°, 90°, 180°, 270°: axial strain, offset and the
 /// bending component along the gauge's direction.
 [[nodiscard]] inline std::array<double, 4> plane_gauges(const Plane& plane, double axial,
-                                                        double orientation_deg) {
-    const Bending b = plane_bending(plane, axial, orientation_deg);
+                                                        double orientation_deg,
+                                                        const load_train::Adjusters& moved = {}) {
+    const Bending b = plane_bending(plane, axial, orientation_deg, moved);
     return {axial + plane.offsets[0] + b.x, axial + plane.offsets[1] + b.y, axial + plane.offsets[2] - b.x,
             axial + plane.offsets[3] - b.y};
 }
 
 /// Noise-free frame: plane A's gauges, then plane B's, as the amplifier sends them.
-[[nodiscard]] inline std::array<double, 8> frame_gauges(double axial, double orientation_deg) {
+[[nodiscard]] inline std::array<double, 8> frame_gauges(double axial, double orientation_deg,
+                                                        const load_train::Adjusters& moved = {}) {
     std::array<double, 8> frame{};
     for (std::size_t plane = 0; plane < PLANES.size(); ++plane) {
-        const std::array<double, 4> gauges = plane_gauges(PLANES[plane], axial, orientation_deg);
+        const std::array<double, 4> gauges = plane_gauges(PLANES[plane], axial, orientation_deg, moved);
         for (std::size_t gauge = 0; gauge < gauges.size(); ++gauge)
             frame[plane * gauges.size() + gauge] = gauges[gauge];
     }

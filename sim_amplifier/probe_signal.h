@@ -26,6 +26,16 @@ public:
     /// nothing changes, for an infinite value.
     [[nodiscard]] bool hold_load(double axial);
 
+    /// Moves an adjuster of the alignment fixture by `amount` toward `toward_deg` (machine coordinates),
+    /// added to its earlier moves: the concentricity in mm, the angularity in degrees. False, and nothing
+    /// changes, for a non-finite amount or direction.
+    [[nodiscard]] bool adjust_concentricity(double amount_mm, double toward_deg);
+    [[nodiscard]] bool adjust_angularity(double amount_deg, double toward_deg);
+
+    /// All adjusters' moves since the machine was found, at once (a control file's sums).
+    void set_adjusters(const load_train::Adjusters& moved);
+    [[nodiscard]] const load_train::Adjusters& adjusters() const { return adjusters_; }
+
     /// The frame at `t_s` seconds of the simulation's clock; draws fresh noise on every call.
     [[nodiscard]] Frame frame_at(double t_s);
 
@@ -34,4 +44,5 @@ private:
     std::normal_distribution<double> gauge_noise_;
     int orientation_deg_ = 0;
     std::optional<double> held_axial_; // empty: the load program
+    load_train::Adjusters adjusters_;  // none moved: the frame as found
 };

@@ -85,4 +85,9 @@ MEGSV86SIM_EXPORT int MEGSV86sim_hold_load(double axial) {
     return guarded([&](SimulatedAmplifier& sim) { return sim.hold_load(axial) ? 0 : -1; });
 }
 
+MEGSV86SIM_EXPORT int MEGSV86sim_adjust(int adjuster, double amount, double toward_deg) {
+    return guarded(
+        [&](SimulatedAmplifier& sim) { return sim.adjust(adjuster, amount, toward_deg) ? 0 : -1; });
+}
+
 } // extern "C"

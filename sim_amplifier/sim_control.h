@@ -1,7 +1,7 @@
 #pragma once
 // Test control of the simulated amplifier library: faults of chosen entry points, scripted reads,
-// a chosen data rate range, a constant frame, a movable clock, the probe's orientation in the grips
-// and a held load. Exported with C linkage beside the
+// a chosen data rate range, a constant frame, a movable clock, the probe's orientation in the grips,
+// a held load and the alignment fixture's adjusters. Exported with C linkage beside the
 // amplifier's own entry points; a test resolves them from the same loaded library.
 // The same controls are available to a whole program run through the control file named by the
 // environment variable MEGSV86SIM_FAULTS (see README.md).
@@ -58,6 +58,16 @@ MEGSV86SIM_EXPORT int MEGSV86sim_set_orientation(int degrees);
 /// load program, which has kept running on the library's clock. Returns 0, or -1 (and nothing changes)
 /// for an infinite value.
 MEGSV86SIM_EXPORT int MEGSV86sim_hold_load(double axial);
+
+/// The adjusters of the simulated machine's alignment fixture (load_train.h).
+#define MEGSV86SIM_CONCENTRICITY 0 ///< shifts the upper grip sideways; amounts in mm
+#define MEGSV86SIM_ANGULARITY 1    ///< tilts the upper grip about the fixture's pivot; amounts in degrees
+
+/// Moves `adjuster` by `amount` toward `toward_deg` (degrees in the machine's coordinates: the unturned
+/// probe's, counter-clockwise from its 0° gauge toward its 90° gauge), added to its earlier moves, from
+/// the next frame on. Returns 0, or -1 (and nothing changes) for an unknown adjuster or a non-finite
+/// amount or direction. MEGSV86sim_reset returns the machine to its misalignment as found.
+MEGSV86SIM_EXPORT int MEGSV86sim_adjust(int adjuster, double amount, double toward_deg);
 
 #ifdef __cplusplus
 }

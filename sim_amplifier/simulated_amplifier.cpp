@@ -66,6 +66,7 @@ SimulatedAmplifier::SimulatedAmplifier() {
             (void)signal_.set_orientation(*plan.orientation_deg); // checked by the parser
         if (plan.load)
             (void)signal_.hold_load(*plan.load);
+        apply_adjust_lines(plan);
         control_file_watch_ = ControlFileWatch{path, modified, now_s() + CONTROL_FILE_CHECK_S};
     } catch (const ControlFileError& e) {
         control_file_problem_ = std::string("MEGSV86sim control file ") + path + ", " + e.what();
@@ -73,10 +74,10 @@ SimulatedAmplifier::SimulatedAmplifier() {
     }
 }
 
-// An operator running the program on the simulator turns the probe or holds a load by editing the
-// control file, without a restart that would lose the verification run. Only those two directives
-// are taken from a changed file: its faults and scripted reads were meant for the start of the run.
-// Looked at from the reading entry point, at most once a second of the library's clock.
+// An operator running the program on the simulator turns the probe, holds a load or moves the
+// adjusters by editing the control file, without a restart that would lose the verification run.
+// Only those directives are taken from a changed file: its faults and scripted reads were meant for the start
+// of the run. Looked at from the reading entry point, at most once a second of the library's clock.
 void SimulatedAmplifier::follow_control_file() {
     if (!control_file_watch_ || now_s() < control_file_watch_->next_check_s)
         return;
@@ -95,10 +96,22 @@ void SimulatedAmplifier::follow_control_file() {
             (void)signal_.set_orientation(*plan.orientation_deg);
         if (plan.load)
             (void)signal_.hold_load(*plan.load);
+        apply_adjust_lines(plan);
     } catch (const ControlFileError& e) {
         std::fprintf(stderr, "MEGSV86sim control file %s, %s; orientation and load stay as they were\n",
                      watch.path.c_str(), e.what());
     }
+}
+
+// The file's adjust lines give each adjuster's moves since the machine was found, as their sum; an
+// adjuster without a line keeps where it stands.
+void SimulatedAmplifier::apply_adjust_lines(const ControlPlan& plan) {
+    load_train::Adjusters moved = signal_.adjusters();
+    if (plan.concentricity_mm)
+        moved.concentricity_mm = *plan.concentricity_mm;
+    if (plan.angularity_deg)
+        moved.angularity_deg = *plan.angularity_deg;
+    signal_.set_adjusters(moved);
 }
 
 double SimulatedAmplifier::now_s() const {
@@ -423,6 +436,19 @@ bool SimulatedAmplifier::hold_load(double axial) {
     const std::lock_guard lock(mutex_);
     catch_up_all();
     return signal_.hold_load(axial);
+}
+
+bool SimulatedAmplifier::adjust(int adjuster, double amount, double toward_deg) {
+    const std::lock_guard lock(mutex_);
+    catch_up_all();
+    switch (adjuster) {
+    case MEGSV86SIM_CONCENTRICITY:
+        return signal_.adjust_concentricity(amount, toward_deg);
+    case MEGSV86SIM_ANGULARITY:
+        return signal_.adjust_angularity(amount, toward_deg);
+    default:
+        return false;
+    }
 }
 
 SimulatedAmplifier& simulated_amplifier() {

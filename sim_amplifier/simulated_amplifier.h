@@ -19,7 +19,7 @@ class SimulatedAmplifier {
 public:
     /// Reads the control file named by MEGSV86SIM_FAULTS, if that is set. A file that can't be read or
     /// understood makes every activation fail with the reason as error text; one that can is watched
-    /// from then on for new orientation and load lines (see follow_control_file).
+    /// from then on for new orientation, load and adjust lines (see follow_control_file).
     SimulatedAmplifier();
 
     // The amplifier library's entry points; negative results mean failure, with the port's error text.
@@ -47,6 +47,8 @@ public:
     [[nodiscard]] bool advance_clock(double seconds);
     [[nodiscard]] bool set_orientation(int degrees);
     [[nodiscard]] bool hold_load(double axial);
+    /// `adjuster`: MEGSV86SIM_CONCENTRICITY (mm) or MEGSV86SIM_ANGULARITY (degrees).
+    [[nodiscard]] bool adjust(int adjuster, double amount, double toward_deg);
 
 private:
     struct Port {
@@ -67,6 +69,7 @@ private:
 
     [[nodiscard]] std::optional<double> fire_fault(EntryPoint entry_point, int com);
     void follow_control_file();
+    void apply_adjust_lines(const ControlPlan& plan);
     void catch_up_all();
     [[nodiscard]] Port* open_port(int com);
     int fail_with(int com, std::string text);

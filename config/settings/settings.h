@@ -1,11 +1,13 @@
 #pragma once
 // The settings struct: depends on the strain analysis types only; no yaml-cpp, no Qt, no device code.
 
+#include "adjustment_fixture.h"
 #include "alignment_class.h"
 
 #include <compare>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,4 +61,7 @@ struct Settings {
     std::vector<AlignmentClass> ALIGNMENT_CLASSES_AXIAL_SMALL; ///< limits are bending magnitudes, file order
     std::vector<AlignmentClass> ALIGNMENT_CLASSES_AXIAL_BIG;   ///< limits are percent bending, file order
     OutOfClassEntry ALIGNMENT_OUT_OF_CLASS;                    ///< result when no class fits
+
+    /// The fixture of the optional `adjustment:` group; empty without it (no model-based advice).
+    std::optional<AdjustmentFixture> ADJUSTMENT;
 };
