@@ -136,7 +136,7 @@ display=":$(cat "$work/display")"
 x11() { # results file, display scale, program and its arguments
     local results=$1 scale=$2
     shift 2
-    (cd "$work/fast" && DISPLAY=$display QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale \
+    (cd "$work/fast" && DISPLAY=$display QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale X11_RUN_SERVER_PID=$xvfb_pid \
         "$build/bench/x11_run" "$x11_seconds" "$@" 2>/dev/null) | grep '^x11 ' >>"$results" || true
 }
 for _ in $(seq "$x11_runs"); do
@@ -165,6 +165,8 @@ for scale in $scales; do
     summary map_ms ms "<= 50 ms" "$work/x11.program.$scale"
     summary cpu_percent "% of one core" "<= 3 %" "$work/x11.program.$scale"
     summary cpu_us_per_period "us per 10 ms tick" "<= 300 us" "$work/x11.program.$scale"
+    summary server_cpu_percent "% of one core (the X server meanwhile)" "" "$work/x11.program.$scale"
+    summary total_cpu_percent "% of one core (both)" "" "$work/x11.program.$scale"
     summary vmhwm_kib KiB "<= 32768 KiB (32 MiB)" "$work/x11.program.$scale"
     # What Qt itself costs there: the floor under the figures above.
     for floor in empty label; do
@@ -174,11 +176,16 @@ for scale in $scales; do
         esac
         summary cpu_percent "% of one core" "" "$work/x11.$floor.$scale"
         summary cpu_us_per_period "us per 10 ms tick" "" "$work/x11.$floor.$scale"
+        summary server_cpu_percent "% of one core (the X server meanwhile)" "" "$work/x11.$floor.$scale"
+        summary total_cpu_percent "% of one core (both)" "" "$work/x11.$floor.$scale"
         summary vmhwm_kib KiB "" "$work/x11.$floor.$scale"
     done
     awk -v p="$(median_of cpu_percent "$work/x11.program.$scale")" \
         -v f="$(median_of cpu_percent "$work/x11.label.$scale")" \
-        'BEGIN { if (f > 0) printf "  program CPU over the one-label floor (medians): %.2f times   target <= 1.3\n", p / f }'
+        -v pt="$(median_of total_cpu_percent "$work/x11.program.$scale")" \
+        -v ft="$(median_of total_cpu_percent "$work/x11.label.$scale")" \
+        'BEGIN { if (f > 0) printf "  program CPU over the one-label floor (medians): %.2f times   target <= 1.3\n", p / f
+                 if (ft > 0) printf "  the same with the X server'"'"'s CPU counted for each: %.2f times\n", pt / ft }'
 done
 # The refresh rate the program reaches there, from inside (the probe counts timer ticks).
 for scale in $scales; do
