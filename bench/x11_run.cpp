@@ -7,6 +7,9 @@
 //   x11 cpu_percent P       process CPU (user + system) over SECONDS, after a 1 s warm-up, % of one core
 //   x11 cpu_us_per_period U the same per 10 ms, i.e. per refresh tick at a 10 ms refresh, µs
 //   x11 vmhwm_kib K         peak resident memory at the end of the run
+//   x11 server_cpu_percent S  where X11_RUN_SERVER_PID names the X server's process: its CPU over the same
+//                           SECONDS, % of one core (the drawing the program asks of it), and
+//   x11 total_cpu_percent T the program's and the server's together
 // Then the program is interrupted (SIGINT, its normal quit) and waited for.
 #include "process_stats.h"
 
@@ -81,6 +84,11 @@ bool wait_for_map(Display* display, pid_t pid) {
     return false;
 }
 
+const char* env_or_empty(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
 void stop(pid_t pid) {
     kill(pid, SIGINT);
     for (int i = 0; i < 500; ++i) {
@@ -123,10 +131,13 @@ int main(int argc, char** argv) {
     XCloseDisplay(display);
 
     std::this_thread::sleep_for(std::chrono::seconds(1));
+    const pid_t server = static_cast<pid_t>(std::atol(env_or_empty("X11_RUN_SERVER_PID")));
+    const double server_before = server > 0 ? cpu_seconds_of(server) : 0.0;
     const double cpu_before = cpu_seconds_of(pid);
     const long long before_ns = monotonic_ns();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double cpu = cpu_seconds_of(pid) - cpu_before;
+    const double server_cpu = server > 0 ? cpu_seconds_of(server) - server_before : 0.0;
     const double wall = static_cast<double>(monotonic_ns() - before_ns) * 1e-9;
     const long hwm = vmhwm_kib_of(pid);
     stop(pid);
@@ -135,5 +146,9 @@ int main(int argc, char** argv) {
     std::printf("x11 cpu_percent %.2f\n", 100.0 * cpu / wall);
     std::printf("x11 cpu_us_per_period %.0f\n", 1e6 * cpu / (wall * 100.0));
     std::printf("x11 vmhwm_kib %ld\n", hwm);
+    if (server > 0) {
+        std::printf("x11 server_cpu_percent %.2f\n", 100.0 * server_cpu / wall);
+        std::printf("x11 total_cpu_percent %.2f\n", 100.0 * (cpu + server_cpu) / wall);
+    }
     return 0;
 }

@@ -35,19 +35,29 @@ const QString SAMPLE =
 
 bool GlyphLines::draw(QPainter& painter, const QRect& rect, const QString& text, const QFont& font,
                       QPaintDevice* device) {
-    const QTransform& shift = painter.deviceTransform();
-    if (shift.type() > QTransform::TxTranslate || shift.dx() != std::floor(shift.dx()) ||
-        shift.dy() != std::floor(shift.dy()))
-        return false; // scaled painting (a display scale other than 100 %) is left to drawText
-    if (!prepared_ || device != device_ || device->logicalDpiY() != dpi_ || font != font_)
-        prepare(font, device);
+    // Unscaled painting at whole-pixel offsets, or painting scaled evenly (a display at 125 % or 150 %):
+    // the glyphs are placed where drawText places them, and the transform takes both alike to the device.
+    const QTransform& to_device = painter.deviceTransform();
+    qreal ratio = 1.0;
+    if (to_device.type() <= QTransform::TxTranslate) {
+        if (to_device.dx() != std::floor(to_device.dx()) || to_device.dy() != std::floor(to_device.dy()))
+            return false;
+    } else if (to_device.type() == QTransform::TxScale && to_device.m11() == to_device.m22() &&
+               to_device.m11() > 0.0) {
+        ratio = to_device.m11();
+    } else {
+        return false;
+    }
+    if (!prepared_ || device != device_ || device->logicalDpiY() != dpi_ || font != font_ || ratio != ratio_)
+        prepare(font, device, ratio);
     return matches_drawtext_ && draw_lines(painter, rect, text);
 }
 
-void GlyphLines::prepare(const QFont& font, QPaintDevice* device) {
+void GlyphLines::prepare(const QFont& font, QPaintDevice* device, qreal ratio) {
     font_ = font;
     device_ = device;
     dpi_ = device->logicalDpiY();
+    ratio_ = ratio;
     prepared_ = true;
     matches_drawtext_ = false;
     glyphs_.clear();
@@ -58,9 +68,10 @@ void GlyphLines::prepare(const QFont& font, QPaintDevice* device) {
     if (!raw_font_.isValid() || metrics.leading() != 0.0)
         return;
 
-    // The sample drawn both ways must give the same pixels.
+    // The sample drawn both ways, at the painter's scale, must give the same pixels.
     const QRect box(0, 0, 400, 100);
-    QImage expected(box.size(), QImage::Format_RGB32);
+    QImage expected(box.size() * ratio, QImage::Format_RGB32);
+    expected.setDevicePixelRatio(ratio);
     expected.fill(Qt::white);
     // Fonts are sized for the device's resolution: the sample takes the same.
     expected.setDotsPerMeterX(qRound(device->logicalDpiX() / 0.0254));

@@ -19,7 +19,8 @@ class QPaintDevice;
 class GlyphLines {
 public:
     /// Draws `text` ('\n' between lines) with the painter's pen, for `device` (not null); the painter's
-    /// transform may only shift by whole pixels. False, with nothing drawn, where the result could differ
+    /// transform may only shift by whole pixels, or scale evenly as a scaled display (125 %, 150 %) does,
+    /// at any shift. False, with nothing drawn, where the result could differ
     /// from drawText: a character that isn't a plain glyph of the font itself, a line that wraps or touches
     /// the rectangle's right edge, text below the rectangle, or a font that failed the comparison.
     [[nodiscard]] bool draw(QPainter& painter, const QRect& rect, const QString& text, const QFont& font,
@@ -33,11 +34,12 @@ private:
     };
     [[nodiscard]] bool draw_lines(QPainter& painter, const QRect& rect, const QString& text);
     [[nodiscard]] Glyph glyph(QChar c);
-    void prepare(const QFont& font, QPaintDevice* device);
+    void prepare(const QFont& font, QPaintDevice* device, qreal ratio);
 
     QFont font_;
     QPaintDevice* device_ = nullptr;
-    int dpi_ = 0; ///< the device's resolution that the glyphs were looked up for
+    int dpi_ = 0;       ///< the device's resolution that the glyphs were looked up for
+    qreal ratio_ = 1.0; ///< the painter's scale that the comparison with drawText was made at
     bool prepared_ = false;
     bool matches_drawtext_ = false;
     QRawFont raw_font_;

@@ -1,9 +1,13 @@
 #include "info_label.h"
 
+#include "device_pixels.h"
+
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
+
+#include <optional>
 
 InfoLabel::InfoLabel(QWidget* parent) : QLabel(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -41,23 +45,26 @@ void InfoLabel::paintEvent(QPaintEvent* event) {
     QWidget* under = parentWidget();
     const qreal ratio = devicePixelRatioF();
     // Taken again on a screen of another pixel ratio too, whatever brought the window there.
-    if (under != nullptr && (backdrop_.isNull() || backdrop_.devicePixelRatio() != ratio)) {
+    if (under != nullptr && (backdrop_.isNull() || backdrop_ratio_ != ratio)) {
         backdrop_ = QPixmap(size() * ratio);
         backdrop_.setDevicePixelRatio(ratio);
+        // At a fractional ratio the label's last device row and column may lie half outside it.
+        backdrop_.fill(palette().color(QPalette::Window));
         // The window background and the parent's own painting, without its children (this label).
         under->render(&backdrop_, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
+        // Drawn in device pixels from now on: one picture pixel to one device pixel.
+        backdrop_.setDevicePixelRatio(1.0);
+        backdrop_ratio_ = ratio;
     }
     {
         QPainter painter(this);
         if (!backdrop_.isNull()) {
             // A source rectangle counts the picture's own (device) pixels, not the label's. At ratio 1
-            // they are the same and the repainted part alone is copied. At another ratio the part's
-            // edges may fall inside device pixels: the whole picture is drawn in place, and the
-            // painter's clip, the repainted region, keeps it to that part.
+            // they are the same and the repainted part alone is copied.
             if (ratio == 1.0)
                 painter.drawPixmap(event->rect(), backdrop_, QRectF(event->rect()));
             else
-                painter.drawPixmap(QPointF(), backdrop_);
+                draw_backdrop_in_device_pixels(painter, event->rect());
         }
         if (draws_like_qlabel()) {
             // QLabel's own painting would lay the text out and shape it anew on every refresh.
@@ -68,6 +75,27 @@ void InfoLabel::paintEvent(QPaintEvent* event) {
         }
     }
     QLabel::paintEvent(event);
+}
+
+void InfoLabel::draw_backdrop_in_device_pixels(QPainter& painter, const QRect& part) {
+    // The label's top left falls where the window's scale puts it, perhaps inside a device pixel: the
+    // picture starts at the device pixel the raster engine starts the label's own pixels at, and the
+    // repainted part is copied pixel for pixel. The painter's clip keeps it to the repainted region.
+    painter.save();
+    const std::optional<QTransform> to_device = plot::paint_in_device_pixels(painter);
+    if (!to_device || to_device->type() > QTransform::TxScale) {
+        painter.restore();
+        painter.save();
+        painter.scale(1.0 / backdrop_ratio_, 1.0 / backdrop_ratio_);
+        painter.drawPixmap(QPointF(), backdrop_);
+        painter.restore();
+        return;
+    }
+    const QPointF origin = to_device->map(QPointF());
+    const QPoint at(qRound(origin.x()), qRound(origin.y()));
+    const QRect source = to_device->mapRect(QRectF(part)).toAlignedRect().translated(-at) & backdrop_.rect();
+    painter.drawPixmap(at + source.topLeft(), backdrop_, source);
+    painter.restore();
 }
 
 bool InfoLabel::draws_like_qlabel() const {

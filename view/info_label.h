@@ -37,7 +37,12 @@ private:
     /// Whether QLabel would draw the text plainly, as GlyphLines can.
     [[nodiscard]] bool draws_like_qlabel() const;
 
-    QPixmap backdrop_;           // the parent's pixels under this label; null when it must be taken again
+    /// Copies the repainted `part` of the backdrop where the label lies on a scaled display.
+    void draw_backdrop_in_device_pixels(QPainter& painter, const QRect& part);
+
+    QPixmap backdrop_;           // the parent's pixels under this label, in device pixels; null when it must
+                                 // be taken again
+    qreal backdrop_ratio_ = 1.0; // the pixel ratio backdrop_ was taken at
     QWidget* watched_ = nullptr; // the parent whose events invalidate the backdrop
     GlyphLines glyph_lines_;     // draws the text; checks itself against QLabel's drawing per font
 };

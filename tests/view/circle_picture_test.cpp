@@ -1,5 +1,5 @@
 // The circle drawn from its kept picture, only where the picture holds its outline, must give the
-// pixels that Qt's own ellipse item draws, at 100 % and at 150 %, after every change that must make the
+// pixels that Qt's own ellipse item draws, at 100 %, 125 % and 150 %, after every change that must make the
 // picture anew: another size, another place below a device pixel, pen, brush, antialiasing, pixel ratio.
 #include "case_name.h"
 #include "image_difference.h"
@@ -100,7 +100,7 @@ TEST_P(CirclePictureTest, IsTheCircleDrawnAnewAfterEveryChange) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PixelRatios, CirclePictureTest, testing::Values(1.0, 1.5),
+INSTANTIATE_TEST_SUITE_P(PixelRatios, CirclePictureTest, testing::Values(1.0, 1.25, 1.5),
                          [](const testing::TestParamInfo<qreal>& info) {
                              return case_name("ratio " + QString::number(info.param).toStdString());
                          });

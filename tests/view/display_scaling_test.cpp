@@ -1,4 +1,4 @@
-// The window on a scaled display (run at 100 % and at 150 %, as lab laptops often are) and after a
+// The window on a scaled display (run at 100 %, 125 % and 150 %, as lab laptops often are) and after a
 // move to a screen of another pixel ratio. The pictures the window keeps to make a refresh cheap (the
 // text boxes' backdrop, the circle's rendering) must give the pixels that drawing anew gives, nothing
 // may stay stale after a refresh, and texts, circle and point must sit where they belong, unstretched,
@@ -63,9 +63,10 @@ TEST(DisplayScaling, RunsAtTheScaleItIsMeantFor) {
 }
 
 TEST(DisplayScaling, TextBoxShowsWhatLiesBeneathItUnstretched) {
-    // Positions on whole device pixels on both screens at 100 % and 150 % (ratios 1, 1.5, 2.25):
-    // elsewhere Qt itself rounds what lies beneath differently for a widget than for its parent.
-    for (const QPoint at : {QPoint(12, 8), QPoint(24, 4)}) {
+    // Positions on whole device pixels on both screens at 100 %, 125 % and 150 % (ratios 1, 1.25, 1.5,
+    // 1.875, 2.25): elsewhere Qt itself rounds what lies beneath differently for a widget than for its
+    // parent.
+    for (const QPoint at : {QPoint(16, 8), QPoint(24, 16)}) {
         SCOPED_TRACE("text box at " + std::to_string(at.x()) + ", " + std::to_string(at.y()));
         auto kept = text_box_window(true, at);
         auto anew = text_box_window(false, at);

@@ -1,6 +1,6 @@
 // Text drawn from glyphs looked up once must give exactly the pixels of drawText, whatever font and
-// device resolution it meets after its lookups were made, and must leave scaled painting (a display
-// at 150 %) to drawText without drawing anything itself.
+// device resolution it meets after its lookups were made, unscaled and on a scaled display (125 %,
+// 150 %, where the label's corner falls inside a device pixel too).
 #include "case_name.h"
 #include "glyph_lines.h"
 #include "image_difference.h"
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -96,16 +97,10 @@ TEST_P(GlyphLinesTest, DrawsWhatDrawTextDrawsAfterEveryChangeOfFontOrResolution)
             set_up(painter, step.font);
             drawn = lines.draw(painter, BOX, step.text, step.font, &device);
         }
-        if (ratio != 1.0) {
-            // Glyphs placed at scaled positions would fall between device pixels: drawText draws those.
-            EXPECT_FALSE(drawn);
-            EXPECT_EQ(device, untouched) << "nothing may be drawn where it declines";
-            continue;
-        }
         // Glyphs looked up for one resolution may not serve another: elsewhere it may decline. So may a
         // platform without the font (the headless one under Wine), which draws stand-ins.
         if (step.dpi == 96 && QFontInfo(step.font).family() == QStringLiteral("DejaVu Sans Mono")) {
-            EXPECT_TRUE(drawn) << "a plain monospaced text at ratio 1";
+            EXPECT_TRUE(drawn) << "a plain monospaced text";
         }
         if (!drawn) {
             EXPECT_EQ(device, untouched) << "nothing may be drawn where it declines";
@@ -145,7 +140,50 @@ TEST_P(GlyphLinesTest, DeclinesWithNothingDrawnWhereDrawTextWouldDrawOtherwise) 
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PixelRatios, GlyphLinesTest, testing::Values(1.0, 1.5),
+// The same glyph lines on a device whose pixel ratio changes, as a window moved to another screen:
+// the comparison with drawText made at one ratio may not serve another.
+TEST(GlyphLines, DrawWhatDrawTextDrawsAfterAMoveToAnotherPixelRatio) {
+    GlyphLines lines;
+    QImage device;
+    for (const qreal ratio : {1.0, 1.25, 1.5, 1.0, 2.0, 1.25}) {
+        SCOPED_TRACE("ratio " + std::to_string(ratio));
+        prepare(device, ratio, 96);
+        const QImage untouched = device;
+        bool drawn = false;
+        {
+            QPainter painter(&device);
+            set_up(painter, mono(10));
+            drawn = lines.draw(painter, BOX, FIGURES, mono(10), &device);
+        }
+        if (QFontInfo(mono(10)).family() == QStringLiteral("DejaVu Sans Mono")) {
+            EXPECT_TRUE(drawn);
+        }
+        const QImage expected = drawn ? drawn_by_qt(ratio, 96, mono(10), FIGURES) : untouched;
+        EXPECT_EQ(differing_pixels(device, expected), 0) << image_difference(device, expected);
+    }
+}
+
+TEST(GlyphLines, DeclineWithNothingDrawnWherePaintingIsNotEvenlyScaled) {
+    const std::vector<std::pair<std::string, QTransform>> transforms{
+        {"a shift below a pixel", QTransform::fromTranslate(0.5, 0.0)},
+        {"uneven scale", QTransform::fromScale(1.0, 1.5)},
+        {"rotated", QTransform().rotate(10.0)},
+    };
+    GlyphLines lines;
+    for (const auto& [what, transform] : transforms) {
+        QImage device;
+        prepare(device, 1.0, 96);
+        const QImage untouched = device;
+        QPainter painter(&device);
+        set_up(painter, mono(10));
+        painter.setTransform(transform, true);
+        EXPECT_FALSE(lines.draw(painter, BOX, FIGURES, mono(10), &device)) << what;
+        painter.end();
+        EXPECT_EQ(device, untouched) << what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelRatios, GlyphLinesTest, testing::Values(1.0, 1.25, 1.5),
                          [](const testing::TestParamInfo<qreal>& info) {
                              return case_name("ratio " + QString::number(info.param).toStdString());
                          });

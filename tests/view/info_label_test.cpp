@@ -45,8 +45,8 @@ TEST(InfoLabelBackdrop, ShowsWhatAPlainLabelShowsAfterEveryChangeBeneathIt) {
         {"a text", [](TextBoxWindow& w) { w.box->setText(FIGURES); }},
         {"another text",
          [](TextBoxWindow& w) { w.box->setText(QStringLiteral("class = out of class\nphi = -1")); }},
-        {"taller", [](TextBoxWindow& w) { w.box->resize(232, 132); }},
-        {"narrower", [](TextBoxWindow& w) { w.box->resize(200, 132); }},
+        {"taller", [](TextBoxWindow& w) { w.box->resize(232, 136); }},
+        {"narrower", [](TextBoxWindow& w) { w.box->resize(200, 136); }},
         // Moved as a layout moves it, then repainted there: not from the picture taken where it was.
         {"moved",
          [](TextBoxWindow& w) {
@@ -69,7 +69,7 @@ TEST(InfoLabelBackdrop, ShowsWhatAPlainLabelShowsAfterEveryChangeBeneathIt) {
         {"a text there", [](TextBoxWindow& w) { w.box->setText(QStringLiteral("class = Class 10")); }},
         {"moved there",
          [](TextBoxWindow& w) {
-             move_and_repaint(*w.box, {20, 24});
+             move_and_repaint(*w.box, {24, 24});
          }},
         {"back on the usual screen",
          [](TextBoxWindow& w) { move_to(w.window, screen_named(QStringLiteral("usual"))); }},

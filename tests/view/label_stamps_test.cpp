@@ -1,5 +1,7 @@
 // Tick labels drawn from kept pictures must give exactly the pixels of drawing their text, wherever
-// they land below a pixel, and must decline where a copy of pixels can't promise that.
+// they land below a device pixel, unscaled and on a scaled display (125 %, 150 %), and must decline
+// where a copy of pixels can't promise that.
+#include "case_name.h"
 #include "image_difference.h"
 #include "label_stamps.h"
 
@@ -25,10 +27,12 @@ QFont tick_font() {
     return font;
 }
 
-// The labels at these places (their top left) on a plain background, by drawText or from the stamps.
-QImage labels_at(QImage::Format format, const QStringList& labels, const std::vector<QPointF>& places,
-                 plot::LabelStamps* stamps) {
-    QImage image(220, 60, format);
+// The labels at these places (their top left) on a plain background, by drawText or from the stamps, on
+// an image of that pixel ratio.
+QImage labels_at(QImage::Format format, qreal ratio, const QStringList& labels,
+                 const std::vector<QPointF>& places, plot::LabelStamps* stamps) {
+    QImage image(QSize(220, 60) * ratio, format);
+    image.setDevicePixelRatio(ratio);
     image.fill(BACKGROUND);
     QPainter painter(&image);
     painter.translate(3, 2); // as a widget inside a window is painted
@@ -45,7 +49,10 @@ QImage labels_at(QImage::Format format, const QStringList& labels, const std::ve
     return image;
 }
 
-TEST(LabelStamps, GiveTheSamePixelsAsDrawingTheTextWhereverTheLabelLands) {
+class LabelStampsTest : public testing::TestWithParam<qreal> {};
+
+TEST_P(LabelStampsTest, GiveTheSamePixelsAsDrawingTheTextWhereverTheLabelLands) {
+    const qreal ratio = GetParam();
     // Each label twice, apart from each other as a plot's labels are: the second time it comes from the
     // picture kept the first time, at a place with the same part below a pixel, or with another one.
     const QStringList labels{"0", "-1.5e+07", "250", "-8.88e-88", "0", "-1.5e+07", "250", "-8.88e-88"};
@@ -53,11 +60,20 @@ TEST(LabelStamps, GiveTheSamePixelsAsDrawingTheTextWhereverTheLabelLands) {
                                       {90.0, 24.5}, {10.75, 38.0}, {150.640625, 41.0}, {0.5, 20.0}};
     for (const auto format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
         plot::LabelStamps stamps;
-        const QImage drawn = labels_at(format, labels, places, nullptr);
-        EXPECT_EQ(labels_at(format, labels, places, &stamps), drawn) << "format " << format;
-        EXPECT_EQ(labels_at(format, labels, places, &stamps), drawn) << "format " << format << ", kept";
+        const QImage drawn = labels_at(format, ratio, labels, places, nullptr);
+        QImage from_stamps = labels_at(format, ratio, labels, places, &stamps);
+        EXPECT_EQ(differing_pixels(from_stamps, drawn), 0)
+            << "format " << format << image_difference(from_stamps, drawn);
+        from_stamps = labels_at(format, ratio, labels, places, &stamps);
+        EXPECT_EQ(differing_pixels(from_stamps, drawn), 0)
+            << "format " << format << ", kept" << image_difference(from_stamps, drawn);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(PixelRatios, LabelStampsTest, testing::Values(1.0, 1.25, 1.5),
+                         [](const testing::TestParamInfo<qreal>& info) {
+                             return case_name("ratio " + QString::number(info.param).toStdString());
+                         });
 
 TEST(LabelStamps, DeclineWhereACopyOfPixelsIsNotExact) {
     struct Case {
@@ -84,20 +100,28 @@ TEST(LabelStamps, DeclineWhereACopyOfPixelsIsNotExact) {
         painter.end();
         EXPECT_EQ(image, before) << c.what << ": nothing may be drawn";
     }
-    // Nor into an image of another pixel format or of another pixel ratio (a display at 150 %), nor over
-    // a see-through background.
+    // Nor into an image of pixel ratio 1.5 (a display at 150 %) painted other than at that scale, nor
+    // into one of another pixel format, nor over a see-through background.
     plot::LabelStamps stamps;
-    QImage dense(150, 60, QImage::Format_RGB32);
-    dense.setDevicePixelRatio(1.5);
-    dense.fill(BACKGROUND);
-    const QImage dense_before = dense;
-    {
-        QPainter on_dense(&dense);
-        on_dense.setFont(tick_font());
-        on_dense.setPen(QPen(INK, 1.0));
-        EXPECT_FALSE(stamps.draw(on_dense, {5.0, 5.0}, "250", BACKGROUND));
+    const std::vector<Case> dense_cases{
+        {"unscaled", [](QPainter& p) { p.scale(1.0 / 1.5, 1.0 / 1.5); }},
+        {"scaled unevenly", [](QPainter& p) { p.scale(1.0, 1.25); }},
+        {"rotated", [](QPainter& p) { p.rotate(5.0); }},
+    };
+    for (const Case& c : dense_cases) {
+        QImage dense(150, 60, QImage::Format_RGB32);
+        dense.setDevicePixelRatio(1.5);
+        dense.fill(BACKGROUND);
+        const QImage dense_before = dense;
+        {
+            QPainter on_dense(&dense);
+            on_dense.setFont(tick_font());
+            on_dense.setPen(QPen(INK, 1.0));
+            c.set_up(on_dense);
+            EXPECT_FALSE(stamps.draw(on_dense, {5.0, 5.0}, "250", BACKGROUND)) << c.what;
+        }
+        EXPECT_EQ(dense, dense_before) << "pixel ratio 1.5, " << c.what << ": nothing may be drawn";
     }
-    EXPECT_EQ(dense, dense_before) << "pixel ratio 1.5: nothing may be drawn";
     QImage narrow(100, 40, QImage::Format_RGB16);
     QPainter on_narrow(&narrow);
     EXPECT_FALSE(stamps.draw(on_narrow, {5.0, 5.0}, "250", BACKGROUND));
@@ -116,6 +140,7 @@ TEST(LabelStamps, KeptPicturesFollowEveryChangeOfTheLook) {
         QColor background;
         int dpi;
         bool antialiased;
+        qreal ratio = 1.0; // the device's pixel ratio: a screen at 125 % or 150 %
     };
     QFont larger = tick_font();
     larger.setPointSizeF(12.0);
@@ -131,14 +156,22 @@ TEST(LabelStamps, KeptPicturesFollowEveryChangeOfTheLook) {
         {"a screen of higher resolution", tick_font(), INK, BACKGROUND, 144, true},
         {"without antialiasing", tick_font(), INK, BACKGROUND, 96, false},
         {"the first look again", tick_font(), INK, BACKGROUND, 96, true},
+        {"a screen at 125 %", tick_font(), INK, BACKGROUND, 96, true, 1.25},
+        {"a screen at 150 %", tick_font(), INK, BACKGROUND, 96, true, 1.5},
+        {"back at 125 %", tick_font(), INK, BACKGROUND, 96, true, 1.25},
+        {"back at 100 %", tick_font(), INK, BACKGROUND, 96, true},
     };
     const QStringList labels{"0", "-1.5e+07", "250"};
     const std::vector<QPointF> places{{2.0, 1.5}, {30.25, 2.0}, {100.640625, 20.0}};
     plot::LabelStamps stamps;
-    QImage device(220, 60, QImage::Format_RGB32); // one device throughout, as a window's backing store
+    QImage device; // one device throughout, as a window's backing store, its pixel ratio that of the screen
     for (const Look& look : looks) {
         SCOPED_TRACE(look.what);
         QImage expected;
+        if (device.devicePixelRatio() != look.ratio || device.isNull()) {
+            device = QImage(QSize(220, 60) * look.ratio, QImage::Format_RGB32);
+            device.setDevicePixelRatio(look.ratio);
+        }
         for (const bool from_stamps : {false, true}) {
             device.setDotsPerMeterX(qRound(look.dpi / 0.0254));
             device.setDotsPerMeterY(qRound(look.dpi / 0.0254));

@@ -1,5 +1,5 @@
-// One-pixel lines filled instead of stroked: at 100 % the pixels of the stroked line, at 150 % whole
-// device pixels of the one logical pixel, unblended, and neighbouring lines tiling the device without a
+// One-pixel lines filled instead of stroked: at 100 % the pixels of the stroked line, at 125 % and 150 %
+// whole device pixels of the one logical pixel, unblended, and neighbouring lines tiling the device without a
 // gap or an overlap.
 #include "case_name.h"
 #include "image_difference.h"
@@ -102,33 +102,35 @@ std::vector<int> painted_columns(const QImage& image, bool rows, const std::stri
     return painted;
 }
 
-TEST(PixelLines, AtRatioOneAndAHalfCoverTheLogicalPixelInWholeDevicePixels) {
-    for (const Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
-        const bool rows = orientation == Qt::Horizontal;
-        int next = -1; // the first device pixel the next logical pixel's line must start at
-        for (int logical = 0; logical < 12; ++logical) {
-            const std::string what =
-                std::string(rows ? "horizontal" : "vertical") + " line at " + std::to_string(logical) + ".5";
-            QImage image = paper(1.5);
-            fill(image, {what, orientation, logical + 0.5, 0.5, 30.5});
-            const std::vector<int> painted = painted_columns(image, rows, what);
-            ASSERT_FALSE(painted.empty()) << what;
-            EXPECT_LE(painted.size(), 2u) << what;
-            EXPECT_EQ(painted.back() - painted.front() + 1, static_cast<int>(painted.size())) << what;
-            // Within the logical pixel's device span (shifted with the painter), give or take rounding.
-            const qreal start = (logical + (rows ? 1 : 2)) * 1.5;
-            EXPECT_GE(painted.front(), std::floor(start)) << what;
-            EXPECT_LE(painted.back(), std::ceil(start + 1.5) - 1) << what;
-            if (next >= 0) {
-                EXPECT_EQ(painted.front(), next) << what << ": a gap or an overlap with the line before";
+TEST(PixelLines, AtFractionalRatiosCoverTheLogicalPixelInWholeDevicePixels) {
+    for (const qreal ratio : {1.25, 1.5}) {
+        for (const Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
+            const bool rows = orientation == Qt::Horizontal;
+            int next = -1; // the first device pixel the next logical pixel's line must start at
+            for (int logical = 0; logical < 12; ++logical) {
+                const std::string what = std::string(rows ? "horizontal" : "vertical") + " line at " +
+                                         std::to_string(logical) + ".5, ratio " + std::to_string(ratio);
+                QImage image = paper(ratio);
+                fill(image, {what, orientation, logical + 0.5, 0.5, 30.5});
+                const std::vector<int> painted = painted_columns(image, rows, what);
+                ASSERT_FALSE(painted.empty()) << what;
+                EXPECT_LE(painted.size(), 2u) << what;
+                EXPECT_EQ(painted.back() - painted.front() + 1, static_cast<int>(painted.size())) << what;
+                // Within the logical pixel's device span (shifted with the painter), give or take rounding.
+                const qreal start = (logical + (rows ? 1 : 2)) * ratio;
+                EXPECT_GE(painted.front(), std::floor(start)) << what;
+                EXPECT_LE(painted.back(), std::ceil(start + ratio) - 1) << what;
+                if (next >= 0) {
+                    EXPECT_EQ(painted.front(), next) << what << ": a gap or an overlap with the line before";
+                }
+                next = painted.back() + 1;
             }
-            next = painted.back() + 1;
         }
     }
 }
 
 TEST(PixelLines, DrawNothingForEndsThatAreNotNumbers) {
-    for (const qreal ratio : {1.0, 1.5}) {
+    for (const qreal ratio : {1.0, 1.25, 1.5}) {
         const std::vector<LineCase> cases{
             {"x not a number", Qt::Vertical, NaN, 1.0, 10.0},
             {"an end not a number", Qt::Vertical, 5.5, NaN, 10.0},

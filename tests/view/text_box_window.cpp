@@ -19,12 +19,12 @@ std::unique_ptr<TextBoxWindow> text_box_window(bool kept_backdrop, QPoint at) {
     auto made = std::make_unique<TextBoxWindow>();
     made->under = new Backdrop;
     made->under->setParent(&made->window);
-    made->under->setGeometry(0, 0, 300, 160);
+    made->under->setGeometry(0, 0, 304, 160);
     made->box = kept_backdrop ? new InfoLabel(made->under) : new QLabel(made->under);
     made->box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     made->box->setWordWrap(true);
     made->box->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
-    made->box->setGeometry(QRect(at, QSize(232, 100)));
-    made->window.resize(320, 180);
+    made->box->setGeometry(QRect(at, QSize(232, 104)));
+    made->window.resize(320, 184);
     return made;
 }

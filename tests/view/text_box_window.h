@@ -22,8 +22,9 @@ struct TextBoxWindow {
     QLabel* box = nullptr;
 };
 
-/// A 232 × 100 px text box at `at` on a 300 × 160 px backdrop in a 320 × 180 px window: the window's own
-/// text box where `kept_backdrop`, a plain QLabel otherwise. Places and sizes in multiples of 4 px are
-/// whole device pixels at ratios 1, 1.5 and 2.25; elsewhere Qt itself rounds what lies beneath
-/// differently for a widget than for its parent. Not shown yet.
-[[nodiscard]] std::unique_ptr<TextBoxWindow> text_box_window(bool kept_backdrop, QPoint at = QPoint(12, 8));
+/// A 232 × 104 px text box at `at` on a 304 × 160 px backdrop in a 320 × 184 px window: the window's own
+/// text box where `kept_backdrop`, a plain QLabel otherwise. Places and sizes in multiples of 8 px are
+/// whole device pixels at ratios 1, 1.25, 1.5, 1.875 and 2.25 (the screens at 100 %, 125 % and 150 %
+/// with their denser neighbours); elsewhere Qt itself rounds what lies beneath differently for a widget
+/// than for its parent. Not shown yet.
+[[nodiscard]] std::unique_ptr<TextBoxWindow> text_box_window(bool kept_backdrop, QPoint at = QPoint(16, 8));

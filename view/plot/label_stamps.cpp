@@ -14,7 +14,9 @@ constexpr int MARGIN = 4;           // px around the text's box that a glyph may
 constexpr qsizetype MAX_KEPT = 256; // labels of ranges long gone are dropped now and then
 constexpr QRgb OPAQUE = 0xff000000u;
 
-// The image the painter's pixels go to, where drawing a kept picture there is an exact copy.
+// The image the painter's pixels go to, where drawing a kept picture there is an exact copy: painting
+// that shifts by whole pixels, or that scales evenly by the image's pixel ratio (a display at 125 % or
+// 150 %), the pictures then being made in device pixels.
 const QImage* copy_target(const QPainter& painter) {
     const QPaintEngine* engine = painter.paintEngine();
     if (engine == nullptr || engine->paintDevice() == nullptr ||
@@ -23,11 +25,15 @@ const QImage* copy_target(const QPainter& painter) {
     const auto* image = static_cast<const QImage*>(engine->paintDevice());
     if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
         return nullptr;
-    if (image->devicePixelRatio() != 1.0)
-        return nullptr;
-    const QTransform& shift = painter.deviceTransform();
-    if (shift.type() > QTransform::TxTranslate || shift.dx() != std::floor(shift.dx()) ||
-        shift.dy() != std::floor(shift.dy()))
+    const QTransform& to_device = painter.deviceTransform();
+    if (image->devicePixelRatio() == 1.0) {
+        if (to_device.type() > QTransform::TxTranslate || to_device.dx() != std::floor(to_device.dx()) ||
+            to_device.dy() != std::floor(to_device.dy()))
+            return nullptr;
+        return image;
+    }
+    if (to_device.type() > QTransform::TxScale || to_device.m11() != image->devicePixelRatio() ||
+        to_device.m22() != image->devicePixelRatio())
         return nullptr;
     return image;
 }
@@ -42,19 +48,25 @@ bool LabelStamps::draw(QPainter& painter, const QPointF& at, const QString& labe
         !std::isfinite(at.y()) || std::fabs(at.x()) > 1e6 || std::fabs(at.y()) > 1e6)
         return false;
 
+    const QTransform to_device = painter.deviceTransform();
+    const qreal ratio = target->devicePixelRatio();
     Look look{target->format(),
               painter.font(),
               pen.color(),
               background,
               painter.renderHints(),
               painter.device()->logicalDpiX(),
-              painter.device()->logicalDpiY()};
+              painter.device()->logicalDpiY(),
+              ratio};
     if (!(look == look_)) {
         look_ = std::move(look);
         stamps_.clear();
     }
-    const QPointF corner(std::floor(at.x()), std::floor(at.y()));
-    const QPointF fraction = at - corner;
+    // Unscaled, the painter's pixels are the device's; scaled, the label's place on the device decides
+    // its pixels, and the picture is copied there in device pixels.
+    const QPointF place = ratio == 1.0 ? at : to_device.map(at);
+    const QPointF corner(std::floor(place.x()), std::floor(place.y()));
+    const QPointF fraction = place - corner;
     const Key key{label, fraction.x(), fraction.y()};
     auto found = stamps_.constFind(key);
     if (found == stamps_.constEnd()) {
@@ -67,8 +79,17 @@ bool LabelStamps::draw(QPainter& painter, const QPointF& at, const QString& labe
     }
     if (!found->usable)
         return false;
-    if (!found->ink.isNull())
+    if (found->ink.isNull())
+        return true;
+    if (ratio == 1.0) {
         painter.drawImage(corner.toPoint() + found->offset, found->ink);
+        return true;
+    }
+    // Painted in device pixels: the world transform that undoes the rest of the way to the device.
+    const QTransform world = painter.worldTransform();
+    painter.setWorldTransform(to_device.inverted() * world);
+    painter.drawImage(corner.toPoint() + found->offset, found->ink);
+    painter.setWorldTransform(world);
     return true;
 }
 
@@ -77,8 +98,9 @@ LabelStamps::Stamp LabelStamps::make_stamp(const Look& look, const QPointF& frac
     if (!std::isfinite(box.width()) || !std::isfinite(box.height()) || box.width() > 4096.0 ||
         box.height() > 4096.0)
         return {};
-    const int width = static_cast<int>(std::ceil(box.width())) + 2 * MARGIN + 1;
-    const int height = static_cast<int>(std::ceil(box.height())) + 2 * MARGIN + 1;
+    // In device pixels: the text's box scaled by the ratio, with room for glyphs reaching beyond it.
+    const int width = static_cast<int>(std::ceil(box.width() * look.ratio)) + 2 * MARGIN + 1;
+    const int height = static_cast<int>(std::ceil(box.height() * look.ratio)) + 2 * MARGIN + 1;
     QImage picture(width, height, look.format);
     // The device's resolution: the font takes the same pixel size as on the window.
     picture.setDotsPerMeterX(std::lround(look.dpi_x / 0.0254));
@@ -89,7 +111,15 @@ LabelStamps::Stamp LabelStamps::make_stamp(const Look& look, const QPointF& frac
         p.setRenderHints(look.hints);
         p.setFont(look.font);
         p.setPen(QPen(look.pen, 1.0));
-        p.drawText(QPointF(MARGIN, MARGIN + QFontMetricsF(look.font, &picture).ascent()) + fraction, label);
+        const qreal ascent = QFontMetricsF(look.font, &picture).ascent();
+        if (look.ratio == 1.0) {
+            p.drawText(QPointF(MARGIN, MARGIN + ascent) + fraction, label);
+        } else {
+            // The window's scale, with the label's top left on the same place below a device pixel.
+            p.setWorldTransform(
+                QTransform(look.ratio, 0.0, 0.0, look.ratio, MARGIN + fraction.x(), MARGIN + fraction.y()));
+            p.drawText(QPointF(0.0, ascent), label);
+        }
     }
 
     const QRgb plain = reinterpret_cast<const QRgb*>(picture.constScanLine(0))[0];

@@ -20,9 +20,10 @@ public:
     /// painter.drawText on the baseline one ascent below `at` gives over a plain `background` fill, from
     /// a picture kept per label, as long as nothing else has been drawn where the label's glyphs fall (the
     /// plot keeps its labels apart from each other and from the ticks). False, with nothing drawn, where that
-    /// can't be promised: painting that doesn't go straight into a 32-bit image at whole-pixel offsets and a
-    /// pixel ratio of 1 (on a scaled display, 150 % say, the labels are always drawn as text), a
-    /// see-through pen or background, another composition.
+    /// can't be promised: painting that doesn't go straight into a 32-bit image, either at whole-pixel
+    /// offsets or, on a scaled display (125 %, 150 %), scaled by the image's pixel ratio alone (the pictures
+    /// are then kept in device pixels, per place below a device pixel), a see-through pen or background,
+    /// another composition.
     [[nodiscard]] bool draw(QPainter& painter, const QPointF& at, const QString& label,
                             const QColor& background);
 
@@ -50,6 +51,7 @@ private:
         QPainter::RenderHints hints;
         int dpi_x = 0;
         int dpi_y = 0;
+        qreal ratio = 1.0; // device pixels per painter pixel; the pictures count device pixels
         friend bool operator==(const Look&, const Look&) = default;
     };
 

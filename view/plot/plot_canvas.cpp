@@ -1,5 +1,6 @@
 #include "plot_canvas.h"
 
+#include "device_pixels.h"
 #include "pixel_lines.h"
 #include "plot_defaults.h"
 
@@ -7,6 +8,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace plot {
@@ -79,8 +81,12 @@ void PlotCanvas::draw_grid(QPainter& painter, const QRectF& rect) {
         for (const double v : frame_.x_ticks.values)
             columns.push_back(static_cast<int>(std::floor(frame_.plot_to_scene.map(QPointF(v, 0.0)).x())));
     }
-    if (vertical.alpha() == 255 && !columns.empty() && rect == QRectF(rect.toRect())) {
+    const bool unscaled = shifts_by_whole_pixels(painter.deviceTransform());
+    if (vertical.alpha() == 255 && !columns.empty() && unscaled && rect == QRectF(rect.toRect())) {
         fill_with_columns(painter, rect.toRect(), columns, vertical);
+    } else if (vertical.alpha() == 255 && !columns.empty() && !unscaled &&
+               fill_in_device_pixels(painter, rect, columns, vertical)) {
+        // done: the same row of the device's own pixels, repeated
     } else {
         painter.fillRect(rect, defaults().background);
         for (const int x : columns)
@@ -92,6 +98,33 @@ void PlotCanvas::draw_grid(QPainter& painter, const QRectF& rect) {
             fill_horizontal_line(painter, y, area.left(), area.right(), color);
         }
     }
+}
+
+bool PlotCanvas::fill_in_device_pixels(QPainter& painter, const QRectF& rect, const std::vector<int>& columns,
+                                       const QColor& color) {
+    const QTransform to_world = painter.worldTransform();
+    painter.save();
+    const std::optional<QTransform> to_device = paint_in_device_pixels(painter);
+    if (!to_device || to_device->type() > QTransform::TxScale || to_world.type() > QTransform::TxTranslate) {
+        painter.restore();
+        return false;
+    }
+    const QTransform scene_to_device = to_world * *to_device;
+    // Each column covers the device pixels that filling its one logical pixel unblended covers: those
+    // from the rounded left edge to the rounded right edge, as the raster engine fills any rectangle.
+    std::vector<int> device_columns;
+    for (const int x : columns) {
+        const int first = qRound(scene_to_device.map(QPointF(x, 0.0)).x());
+        const int end = qRound(scene_to_device.map(QPointF(x + 1.0, 0.0)).x());
+        for (int c = first; c < end; ++c)
+            device_columns.push_back(c);
+    }
+    // Every device pixel the exposed part touches; the painter's clip keeps the fill to the repainted
+    // region, and a pixel's colour depends on its device column alone, so any part repainted looks as
+    // the whole area repainted does.
+    fill_with_columns(painter, scene_to_device.mapRect(rect).toAlignedRect(), device_columns, color);
+    painter.restore();
+    return true;
 }
 
 void PlotCanvas::fill_with_columns(QPainter& painter, const QRect& rect, const std::vector<int>& columns,

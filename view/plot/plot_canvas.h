@@ -36,10 +36,14 @@ protected:
 private:
     void draw_grid(QPainter& painter, const QRectF& rect);
     /// Fills `rect` with the background, and the `columns` with the opaque `color`. Rectangle and columns
-    /// count the painter's pixels: at 100 % the device's, at 150 % each column covers the one or two
-    /// device columns its pixel falls on.
+    /// count the painter's pixels, which must be the device's (give or take a shift by whole pixels).
     static void fill_with_columns(QPainter& painter, const QRect& rect, const std::vector<int>& columns,
                                   const QColor& color);
+    /// The same on a scaled display (125 %, 150 %): the row is made of the device's own pixels, so it is
+    /// copied, not scaled pixel by pixel, and the fill stays in bands small enough for the GUI thread.
+    /// False, with nothing drawn, where the painter can't paint device pixels.
+    static bool fill_in_device_pixels(QPainter& painter, const QRectF& rect, const std::vector<int>& columns,
+                                      const QColor& color);
     /// The opaque colour that the grid colour blended over the background gives.
     [[nodiscard]] QColor grid_over_background(const QColor& grid);
 

@@ -1,5 +1,6 @@
 #include "plot_items.h"
 
+#include "device_pixels.h"
 #include "painted_parts.h"
 #include "pixel_lines.h"
 
@@ -28,26 +29,6 @@ bool is_finite(const QRectF& r) {
 // Screen pixels per item unit; items of the plot are only ever scaled uniformly or per axis.
 qreal pixels_per_unit(const QTransform& t) {
     return std::sqrt(std::fabs(t.determinant()));
-}
-
-// Sets the painter's transform so that its coordinates are the device's own pixels, give or take a
-// shift by whole pixels, and returns the way there from the world coordinates it had. The world
-// transform doesn't hold all of it: the widget's offset in the window and, on a scaled display, the
-// scale come after it. Unscaled (100 %), only the offset remains, whole pixels that change nothing
-// below a pixel: the painter is then left painting at that offset and world coordinates are returned
-// as they are, free of the rounding that adding it would bring. Nothing where it can't be undone.
-std::optional<QTransform> paint_in_device_pixels(QPainter& painter) {
-    painter.resetTransform();
-    const QTransform rest = painter.deviceTransform();
-    if (rest.type() <= QTransform::TxTranslate && rest.dx() == std::floor(rest.dx()) &&
-        rest.dy() == std::floor(rest.dy()))
-        return QTransform();
-    bool invertible = false;
-    const QTransform back = rest.inverted(&invertible);
-    if (!invertible)
-        return std::nullopt;
-    painter.setWorldTransform(back);
-    return rest;
 }
 
 qreal pen_margin_px(const QPen& pen) {
