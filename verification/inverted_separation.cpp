@@ -164,7 +164,8 @@ std::string plane_inverted_at(Height height) {
     return height == Height::upper ? "B" : "A";
 }
 
-std::vector<HeightSeparation> separate_inverted(const std::vector<Capture>& captures, const Settings& settings) {
+std::vector<HeightSeparation> separate_inverted(const std::vector<Capture>& captures,
+                                                const Settings& settings) {
     std::vector<HeightSeparation> rows;
     for (const LoadCaptures& load : captures_by_load(captures)) {
         if (!has_inverted(load))
@@ -175,7 +176,8 @@ std::vector<HeightSeparation> separate_inverted(const std::vector<Capture>& capt
     return rows;
 }
 
-std::vector<HeightBending> bending_per_height(const std::vector<Capture>& captures, const Settings& settings) {
+std::vector<HeightBending> bending_per_height(const std::vector<Capture>& captures,
+                                              const Settings& settings) {
     std::vector<HeightBending> rows;
     for (const LoadCaptures& load : captures_by_load(captures)) {
         if (!has_inverted(load))

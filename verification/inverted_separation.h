@@ -58,10 +58,10 @@ struct HeightSeparation {
     /// Empty when both captures are there; else what is missing ("no inverted 180° capture"); then the
     /// figures below are NaN and the class empty.
     std::string missing;
-    int first_capture = 0;   ///< number of the inverted capture at 0°; 0 when missing
-    int second_capture = 0;  ///< number of the inverted capture at 180°; 0 when missing
-    double axial_mean = 0.0; ///< mean axial strain of the two captures' plane
-    BendingVector machine;   ///< in the machine's coordinates (the upright probe's gauges at 0°)
+    int first_capture = 0;     ///< number of the inverted capture at 0°; 0 when missing
+    int second_capture = 0;    ///< number of the inverted capture at 180°; 0 when missing
+    double axial_mean = 0.0;   ///< mean axial strain of the two captures' plane
+    BendingVector machine;     ///< in the machine's coordinates (the upright probe's gauges at 0°)
     std::string machine_class; ///< judged as the live display judges, on the pair's mean axial strain
     BendingVector specimen;    ///< the plane's own bending, in its gauge coordinates
 };
@@ -78,10 +78,10 @@ struct HeightBending {
     /// Empty when all four captures are there; else what is missing ("no 180° and no inverted 0°
     /// capture"); then the mean is NaN and its class empty, and a pose whose pair lacks a capture NaN.
     std::string missing;
-    int upright_first = 0;   ///< upright capture at 0° of the plane at this height (A upper, B lower)
-    int upright_second = 0;  ///< upright at 180°
-    int inverted_first = 0;  ///< inverted at 0° (plane B upper, A lower)
-    int inverted_second = 0; ///< inverted at 180°
+    int upright_first = 0;       ///< upright capture at 0° of the plane at this height (A upper, B lower)
+    int upright_second = 0;      ///< upright at 180°
+    int inverted_first = 0;      ///< inverted at 0° (plane B upper, A lower)
+    int inverted_second = 0;     ///< inverted at 180°
     double upright_axial = 0.0;  ///< mean axial strain of the upright pair's plane
     double inverted_axial = 0.0; ///< of the inverted pair's plane
     double axial_mean = 0.0;     ///< mean of both

@@ -52,7 +52,9 @@ std::vector<Capture> captures_of(const std::vector<Shot>& shots) {
 
 /// The four captures of the upright and inverted plan at one load, numbered from `first`.
 std::vector<Shot> full_plan(const Truth& t, const char* load = "10 kN", int first = 1) {
-    return {{first, load, UP, 0, t}, {first + 1, load, UP, 180, t}, {first + 2, load, INV, 0, t},
+    return {{first, load, UP, 0, t},
+            {first + 1, load, UP, 180, t},
+            {first + 2, load, INV, 0, t},
             {first + 3, load, INV, 180, t}};
 }
 
@@ -90,10 +92,12 @@ struct RowCase {
 };
 
 TEST(SeparateInverted, TheFramesBendingPerHeightAndEachPlanesOwnFromTheInvertedPair) {
-    for (const RowCase& c : std::vector<RowCase>{{"both", BOTH}, {"across", ACROSS}, {"compressed", COMPRESSED}}) {
+    for (const RowCase& c :
+         std::vector<RowCase>{{"both", BOTH}, {"across", ACROSS}, {"compressed", COMPRESSED}}) {
         SCOPED_TRACE(c.name);
         const Truth& t = c.truth;
-        const std::vector<HeightSeparation> rows = separate_inverted(captures_of(full_plan(t)), test_settings());
+        const std::vector<HeightSeparation> rows =
+            separate_inverted(captures_of(full_plan(t)), test_settings());
         ASSERT_EQ(rows.size(), 2U);
         EXPECT_EQ(height_name(rows[0].height), "upper");
         EXPECT_EQ(rows[0].plane, "B");
@@ -156,8 +160,11 @@ TEST(SeparateInverted, LatestCapturesAndWhatIsMissing) {
          {""},
          {{2, 3}}},
         {"the latest at each position",
-         {{1, "10 kN", INV, 0, ACROSS}, {2, "10 kN", INV, 180, ACROSS}, {4, "10 kN", INV, 0, BOTH},
-          {5, "10 kN", INV, 180, BOTH}, {6, "20 kN", INV, 0, BOTH}},
+         {{1, "10 kN", INV, 0, ACROSS},
+          {2, "10 kN", INV, 180, ACROSS},
+          {4, "10 kN", INV, 0, BOTH},
+          {5, "10 kN", INV, 180, BOTH},
+          {6, "20 kN", INV, 0, BOTH}},
          {"10 kN", "20 kN"},
          {"", "no inverted 180° capture"},
          {{4, 5}, {6, 0}}},
@@ -174,7 +181,8 @@ TEST(SeparateInverted, LatestCapturesAndWhatIsMissing) {
             EXPECT_EQ(s.first_capture, c.numbers[i / 2][0]);
             EXPECT_EQ(s.second_capture, c.numbers[i / 2][1]);
             if (s.missing.empty()) {
-                expect_vector(s.machine, i % 2 == 0 ? BOTH.frame_upper : BOTH.frame_lower, BOTH.axial, "machine");
+                expect_vector(s.machine, i % 2 == 0 ? BOTH.frame_upper : BOTH.frame_lower, BOTH.axial,
+                              "machine");
             } else {
                 EXPECT_TRUE(std::isnan(s.axial_mean));
                 expect_vector(s.machine, {NAN_VALUE, NAN_VALUE}, 0, "machine");
@@ -188,7 +196,8 @@ TEST(SeparateInverted, LatestCapturesAndWhatIsMissing) {
 TEST(BendingPerHeight, BothPosesAndTheirMean) {
     // Exact gauges: both poses find the frame's vector at each height.
     {
-        const std::vector<HeightBending> rows = bending_per_height(captures_of(full_plan(BOTH)), test_settings());
+        const std::vector<HeightBending> rows =
+            bending_per_height(captures_of(full_plan(BOTH)), test_settings());
         ASSERT_EQ(rows.size(), 2U);
         for (const HeightBending& h : rows) {
             const Vec2 frame = h.height == Height::upper ? BOTH.frame_upper : BOTH.frame_lower;
@@ -208,7 +217,8 @@ TEST(BendingPerHeight, BothPosesAndTheirMean) {
     // Plane A's gauges reading 4 % high: upright, the upper height reads 4 % high, inverted (through
     // plane B) exact; the mean halves the difference. At the lower height the other way round.
     {
-        const std::vector<HeightBending> rows = bending_per_height(captures_of(full_plan(A_HIGH)), test_settings());
+        const std::vector<HeightBending> rows =
+            bending_per_height(captures_of(full_plan(A_HIGH)), test_settings());
         ASSERT_EQ(rows.size(), 2U);
         expect_vector(rows[0].upright, {52, 0}, 2000, "upper upright");
         expect_vector(rows[0].inverted, {50, 0}, 2000, "upper inverted");

@@ -50,7 +50,8 @@ inline std::array<double, 4> gauges(const Truth& t, bool plane_a, ProbeEnd end, 
     const double sensitivity = plane_a ? t.sensitivity_a : t.sensitivity_b;
     for (int i = 0; i < 4; ++i) {
         const double a = i * std::numbers::pi / 2.0;
-        const std::array<double, 3> at = placed({std::cos(a), std::sin(a), plane_a ? 1.0 : -1.0}, end, orientation_deg);
+        const std::array<double, 3> at =
+            placed({std::cos(a), std::sin(a), plane_a ? 1.0 : -1.0}, end, orientation_deg);
         const Vec2 frame = at[2] > 0 ? t.frame_upper : t.frame_lower;
         const double bending = frame.x * at[0] + frame.y * at[1] + own.x * std::cos(a) + own.y * std::sin(a);
         g[static_cast<std::size_t>(i)] = t.axial + sensitivity * bending;
