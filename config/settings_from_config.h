@@ -16,8 +16,11 @@ public:
 
 /// Derives every setting, in the order COM_PORT, SAMPLE_FREQUENCY, DLL_NAME, SECTION_MAP, CHANNELS,
 /// AUTO_SCALE, R_FIXED, REFRESH_MS, MULT_FRAMES, the small-strain classes, the large-strain classes
-/// and the out-of-class entry. Throws SettingsError at the first key that is missing, has the wrong
-/// shape or can't be converted. Values are not bounded here; section "A"/"B" and gauge keys are not
+/// and the out-of-class entry, then the optional acceptance group (absent, the shipped criteria and
+/// simple acceptance; present, its criteria list, non-empty with distinct names, and its decision
+/// rule each replace the defaults). Throws SettingsError at the first key that is missing, has the wrong
+/// shape or can't be converted. Values are not bounded here, except an acceptance criterion's limit
+/// (a finite percent above 0) and axial strain (finite, 0 or more); section "A"/"B" and gauge keys are not
 /// checked (the view reports them when it first needs them), and further keys of any scalar form
 /// are kept.
 [[nodiscard]] Settings settings_from_config(const ConfigValue& document);

@@ -1,6 +1,7 @@
 #pragma once
 // The settings struct: depends on the strain analysis types only; no yaml-cpp, no Qt, no device code.
 
+#include "acceptance_criterion.h"
 #include "alignment_class.h"
 
 #include <compare>
@@ -59,4 +60,7 @@ struct Settings {
     std::vector<AlignmentClass> ALIGNMENT_CLASSES_AXIAL_SMALL; ///< limits are bending magnitudes, file order
     std::vector<AlignmentClass> ALIGNMENT_CLASSES_AXIAL_BIG;   ///< limits are percent bending, file order
     OutOfClassEntry ALIGNMENT_OUT_OF_CLASS;                    ///< result when no class fits
+    /// Criteria the machine bending is accepted against, file order; the shipped ones by default.
+    std::vector<AcceptanceCriterion> ACCEPTANCE_CRITERIA = shipped_acceptance_criteria();
+    DecisionRule DECISION_RULE = DecisionRule::simple_acceptance; ///< how a figure meets a criterion
 };
