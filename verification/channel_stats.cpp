@@ -32,9 +32,14 @@ double lag1_autocorrelation(const RunningStats& stats) {
 
 double effective_count(const RunningStats& stats) {
     const double n = static_cast<double>(stats.count);
-    const double r = lag1_autocorrelation(stats);
-    if (std::isnan(r))
+    const double measured = lag1_autocorrelation(stats);
+    if (std::isnan(measured))
         return std::numeric_limits<double>::quiet_NaN();
+    if (stats.count <= 3 || stats.m2 <= 0.0)
+        return n;
+    // The measured autocorrelation of n samples falls short of the series' own by about (1 + 3 r) / n
+    // (Marriott and Pope); a short capture would otherwise count itself too many frames.
+    const double r = std::min(1.0, (n * measured + 1.0) / (n - 3.0));
     if (r <= 0.0)
         return n;
     return std::max(1.0, n * (1.0 - r) / (1.0 + r));

@@ -35,9 +35,11 @@ void add_sample(RunningStats& stats, double value);
 
 /// How many independent samples the mean is worth: n (1 - r) / (1 + r) for a lag-1 autocorrelation r
 /// above 0 (the variance of the mean of a first-order autoregressive series of n samples, for large n),
-/// n itself for r of 0 or below (anticorrelated samples are not counted up), never below 1 (0 without
-/// samples; NaN after a sample that was not finite). For a
-/// steady signal with white noise it is n; a filter that smooths over m frames brings it near n / m.
+/// r being the measured one corrected for its shortfall over a finite series, (n r + 1) / (n - 3);
+/// n itself for r of 0 or below (anticorrelated samples are not counted up, so white noise, whose
+/// measured r scatters about 0, is counted a few percent short on average), and n without scatter;
+/// never below 1 (0 without samples; NaN after a sample that was not finite). A filter that smooths
+/// over m frames brings it near n / m.
 [[nodiscard]] double effective_count(const RunningStats& stats);
 
 /// The mean of one channel over the frames averaged, with its standard deviation as the steadiness

@@ -11,15 +11,15 @@
 #include <vector>
 
 enum class RunPlan {
-    free,                      ///< any captures; each load needs one pair of opposite orientations
-    deg_0_180,                 ///< upright at 0° and 180°
-    deg_0_90_180_270,          ///< upright at 0°, 90°, 180° and 270°
-    upright_inverted_0_180,    ///< upright and inverted, each at 0° and 180°
+    free,                   ///< any captures; each load needs one pair of opposite orientations
+    deg_0_180,              ///< upright at 0° and 180°
+    deg_0_90_180_270,       ///< upright at 0°, 90°, 180° and 270°
+    upright_inverted_0_180, ///< upright and inverted, each at 0° and 180°
 };
 
 /// In the order the dialog offers them, the default first.
-inline constexpr std::array<RunPlan, 4> RUN_PLANS{RunPlan::free, RunPlan::deg_0_180, RunPlan::deg_0_90_180_270,
-                                                  RunPlan::upright_inverted_0_180};
+inline constexpr std::array<RunPlan, 4> RUN_PLANS{RunPlan::free, RunPlan::deg_0_180,
+                                                  RunPlan::deg_0_90_180_270, RunPlan::upright_inverted_0_180};
 
 /// "Free", "0° and 180°", "0°, 90°, 180°, 270°", "Upright and inverted, each at 0° and 180°".
 [[nodiscard]] std::string plan_name(RunPlan plan);

@@ -88,12 +88,17 @@ TEST(PlanMatrix, WhatIsCapturedAndWhatIsMissing) {
          RunPlan::deg_0_90_180_270,
          {{1, "10 kN", 0}, {2, "10 kN", 180}, {3, "5 kN", 270}},
          {"0°", "90°", "180°", "270°"},
-         {{"10 kN", "CMCM", "no 90° and no 270° capture"}, {"5 kN", "MMMC", "no 0°, no 90° and no 180° capture"}},
+         {{"10 kN", "CMCM", "no 90° and no 270° capture"},
+          {"5 kN", "MMMC", "no 0°, no 90° and no 180° capture"}},
          false,
          "10 kN: no 90° and no 270° capture; 5 kN: no 0°, no 90° and no 180° capture"},
         {"upright and inverted complete; an inverted capture is not an upright one",
          RunPlan::upright_inverted_0_180,
-         {{1, "10 kN", 0}, {2, "10 kN", 180}, {3, "10 kN", 0, INV}, {4, "10 kN", 180, INV}, {5, "20 kN", 0, INV},
+         {{1, "10 kN", 0},
+          {2, "10 kN", 180},
+          {3, "10 kN", 0, INV},
+          {4, "10 kN", 180, INV},
+          {5, "20 kN", 0, INV},
           {6, "20 kN", 180, INV}},
          {"0°", "180°", "inverted 0°", "inverted 180°"},
          {{"10 kN", "CCCC", ""}, {"20 kN", "MMCC", "no 0° and no 180° capture"}},
@@ -114,7 +119,8 @@ TEST(PlanMatrix, WhatIsCapturedAndWhatIsMissing) {
           {"20 kN", "..C", "no inverted 0° capture"},
           {"30 kN", "C.C", "no 180° or inverted 0° capture"}},
          false,
-         "10 kN: no 180° or 270° capture; 20 kN: no inverted 0° capture; 30 kN: no 180° or inverted 0° capture"},
+         "10 kN: no 180° or 270° capture; 20 kN: no inverted 0° capture; 30 kN: no 180° or inverted 0° "
+         "capture"},
         {"no captures", RunPlan::deg_0_180, {}, {"0°", "180°"}, {}, false, "no capture"},
         {"free without captures", RunPlan::free, {}, {}, {}, false, "no capture"},
         {"an empty load text is a load, named so",
@@ -149,7 +155,8 @@ TEST(PlanMatrix, WhatIsCapturedAndWhatIsMissing) {
 }
 
 TEST(PlanMatrix, CellsCountRepeatsAndNameTheLatest) {
-    const PlanMatrix m = plan_matrix(RunPlan::deg_0_180, captures_of({{1, "10 kN", 0}, {4, "10 kN", 0}, {3, "10 kN", 0}}));
+    const PlanMatrix m =
+        plan_matrix(RunPlan::deg_0_180, captures_of({{1, "10 kN", 0}, {4, "10 kN", 0}, {3, "10 kN", 0}}));
     ASSERT_EQ(m.rows.size(), 1U);
     EXPECT_EQ(m.rows[0].cells[0].captures, 3);
     EXPECT_EQ(m.rows[0].cells[0].latest_capture, 4);
