@@ -88,10 +88,12 @@ std::pair<double, double> magnitude_uncertainty(const Vec3& v, const Mat3& c) {
 /// the one with the larger variance).
 double gauge_uncertainty(const Vec3& v, const Mat3& c) {
     const double divisor = larger_of(std::fabs(v[0]), EPS_MIN);
-    const bool along_x = std::fabs(v[1]) > std::fabs(v[2]) || (std::fabs(v[1]) == std::fabs(v[2]) && c[1][1] >= c[2][2]);
+    const bool along_x =
+        std::fabs(v[1]) > std::fabs(v[2]) || (std::fabs(v[1]) == std::fabs(v[2]) && c[1][1] >= c[2][2]);
     const std::size_t i = along_x ? 1 : 2;
     const double largest = std::fabs(v[i]);
-    const double axial_slope = std::fabs(v[0]) < EPS_MIN ? 0.0 : -largest * sign_of(v[0]) / (divisor * divisor);
+    const double axial_slope =
+        std::fabs(v[0]) < EPS_MIN ? 0.0 : -largest * sign_of(v[0]) / (divisor * divisor);
     Vec3 gradient{100.0 * axial_slope, 0.0, 0.0};
     gradient[i] = 100.0 * (v[i] < 0.0 ? -1.0 : 1.0) / divisor;
     return std::sqrt(variance_along(gradient, c));
@@ -101,7 +103,8 @@ MachineUncertainty nan_uncertainty() {
     return {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
 }
 
-MachineUncertainty propagate(const std::vector<Term>& terms, const std::map<int, CaptureEstimate>& estimates) {
+MachineUncertainty propagate(const std::vector<Term>& terms,
+                             const std::map<int, CaptureEstimate>& estimates) {
     Vec3 value{};
     Mat3 covariance{};
     for (const Term& term : terms) {
@@ -141,7 +144,8 @@ double mean_variance(const ChannelAverage& average) {
 PlaneEstimate plane_estimate(const Capture& capture, const std::string& plane, const ChannelMap& variances,
                              const Settings& settings) {
     const BendingResult& r = plane == "A" ? capture.a.result : capture.b.result;
-    const std::array<double, 4> v = section_gauges(settings.SECTION_MAP, plane, variances); // e0 e90 e180 e270
+    const std::array<double, 4> v =
+        section_gauges(settings.SECTION_MAP, plane, variances); // e0 e90 e180 e270
     PlaneEstimate e;
     e.axial = r.eps_ax;
     e.x = r.eps_bx;
@@ -199,7 +203,8 @@ CaptureEstimate scatter_estimate(const Capture& capture, const Settings& setting
             plane_estimate(capture, "B", variances, settings)};
 }
 
-std::map<int, CaptureEstimate> capture_estimates(const std::vector<Capture>& captures, const Settings& settings) {
+std::map<int, CaptureEstimate> capture_estimates(const std::vector<Capture>& captures,
+                                                 const Settings& settings) {
     std::map<int, CaptureEstimate> estimates;
     for (const Capture& capture : captures)
         estimates[capture.number] = scatter_estimate(capture, settings);
@@ -216,7 +221,8 @@ std::map<int, CaptureEstimate> capture_estimates(const std::vector<Capture>& cap
     return estimates;
 }
 
-MachineUncertainty machine_uncertainty(const Separation& separation, const std::map<int, CaptureEstimate>& estimates) {
+MachineUncertainty machine_uncertainty(const Separation& separation,
+                                       const std::map<int, CaptureEstimate>& estimates) {
     if (!separation.missing.empty())
         return nan_uncertainty();
     const Turn turn = separation.pair == OrientationPair::deg_90_270 ? Turn::by_90 : Turn::none;
@@ -229,10 +235,12 @@ MachineUncertainty machine_uncertainty(const HeightSeparation& separation,
     if (!separation.missing.empty())
         return nan_uncertainty();
     return propagate(
-        pair_terms(separation.first_capture, separation.second_capture, separation.plane, Turn::mirrored), estimates);
+        pair_terms(separation.first_capture, separation.second_capture, separation.plane, Turn::mirrored),
+        estimates);
 }
 
-MachineUncertainty machine_uncertainty(const HeightBending& bending, const std::map<int, CaptureEstimate>& estimates) {
+MachineUncertainty machine_uncertainty(const HeightBending& bending,
+                                       const std::map<int, CaptureEstimate>& estimates) {
     if (!bending.missing.empty())
         return nan_uncertainty();
     const std::string upright_plane = bending.height == Height::upper ? "A" : "B";

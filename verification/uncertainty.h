@@ -69,7 +69,7 @@ struct CaptureEstimate {
 /// Every capture by its number: the scatter, and the spread of repeated captures at its load and
 /// position added. Throws SectionMapError when a plane can't be formed.
 [[nodiscard]] std::map<int, CaptureEstimate> capture_estimates(const std::vector<Capture>& captures,
-                                                              const Settings& settings);
+                                                               const Settings& settings);
 
 /// A machine bending's percent by both measures with their uncertainties. NaN throughout for a
 /// separation that lacks a capture or names one without an estimate.

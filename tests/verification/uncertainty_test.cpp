@@ -140,8 +140,8 @@ void expect_prediction_matches_monte_carlo(const World& world, const std::vector
             const double spread = std::sqrt((t.sum_sq[m] - n * mean * mean) / (n - 1));
             const double predicted = std::sqrt(t.predicted_sq[m] / n);
             EXPECT_NEAR(predicted / spread, 1.0, 0.05)
-                << t.name << (m == 0 ? " vector" : " gauge") << ": predicted " << predicted << ", Monte Carlo "
-                << spread;
+                << t.name << (m == 0 ? " vector" : " gauge") << ": predicted " << predicted
+                << ", Monte Carlo " << spread;
         }
     }
 }
@@ -219,7 +219,8 @@ TEST(CaptureEstimates, RepeatsWithoutScatterAddTheirWholeSpread) {
 
 TEST(CaptureEstimates, UnknownScatterIsNaNNotZero) {
     // One frame says nothing about the scatter; nor does a channel whose effective count is unknown.
-    const std::vector<Capture> one_frame{steady_capture(1, BENT, {UP, 0}, 1), steady_capture(2, BENT, {UP, 180}, 1)};
+    const std::vector<Capture> one_frame{steady_capture(1, BENT, {UP, 0}, 1),
+                                         steady_capture(2, BENT, {UP, 180}, 1)};
     const std::map<int, CaptureEstimate> e = capture_estimates(one_frame, test_settings());
     EXPECT_TRUE(std::isnan(plane_uncertainty(e.at(1).a).x));
     const MachineUncertainty m = machine_uncertainty(separate(one_frame, test_settings())[0], e);
@@ -236,11 +237,15 @@ TEST(CaptureEstimates, UnknownScatterIsNaNNotZero) {
 TEST(MachineUncertainty, NaNForASeparationMissingACapture) {
     const std::vector<Capture> captures{steady_capture(1, BENT, {UP, 0}), steady_capture(2, BENT, {INV, 0})};
     const std::map<int, CaptureEstimate> e = capture_estimates(captures, test_settings());
-    EXPECT_TRUE(std::isnan(machine_uncertainty(separate({captures[0]}, test_settings())[0], e).u_vector_percent));
-    EXPECT_TRUE(std::isnan(machine_uncertainty(separate_inverted(captures, test_settings())[0], e).vector_percent));
-    EXPECT_TRUE(std::isnan(machine_uncertainty(bending_per_height(captures, test_settings())[0], e).vector_percent));
+    EXPECT_TRUE(
+        std::isnan(machine_uncertainty(separate({captures[0]}, test_settings())[0], e).u_vector_percent));
+    EXPECT_TRUE(
+        std::isnan(machine_uncertainty(separate_inverted(captures, test_settings())[0], e).vector_percent));
+    EXPECT_TRUE(
+        std::isnan(machine_uncertainty(bending_per_height(captures, test_settings())[0], e).vector_percent));
     // A separation naming a capture without an estimate.
-    Separation s = separate({steady_capture(1, BENT, {UP, 0}), steady_capture(9, BENT, {UP, 180})}, test_settings())[0];
+    Separation s =
+        separate({steady_capture(1, BENT, {UP, 0}), steady_capture(9, BENT, {UP, 180})}, test_settings())[0];
     EXPECT_TRUE(std::isnan(machine_uncertainty(s, e).u_vector_percent));
 }
 } // namespace
