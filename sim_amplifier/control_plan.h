@@ -1,7 +1,7 @@
 #pragma once
 // What a test asks of the simulated library: faults of entry points, scripted reads, a data rate
-// range, a constant frame, the probe's orientation and a held load; and the control file's line format
-// that carries them into a process.
+// range, a constant frame, the probe's orientation and end and a held load; and the control file's line
+// format that carries them into a process.
 
 #include "probe_signal.h"
 
@@ -55,7 +55,8 @@ struct ControlPlan {
     std::optional<std::array<double, 2>> range; ///< highest, lowest, Hz
     std::optional<Frame> frame;
     std::optional<int> orientation_deg; ///< 0, 90, 180 or 270
-    std::optional<double> load;         ///< a held axial strain; NaN for the load program
+    std::optional<bool> inverted; ///< the probe turned end over end (`invert on`) or upright (`invert off`)
+    std::optional<double> load;   ///< a held axial strain; NaN for the load program
 };
 
 /// A control file line that can't be understood; the message names the line.

@@ -46,7 +46,9 @@ inline constexpr std::array<int, 4> ORIENTATIONS_DEG{0, 90, 180, 270};
 
 /// One measuring plane. The frame's misalignment bends the probe in proportion to the axial strain in a
 /// direction fixed to the machine; the probe's own bending grows with it in a direction fixed to the
-/// probe, so turning the probe in the grips turns only the frame's part as the gauges see it.
+/// probe, so turning the probe in the grips turns only the frame's part as the gauges see it. The
+/// frame's part belongs to the height the plane stands at with the probe upright (plane A upper, B
+/// lower): inverted, a plane sees the other plane's (see inverted_frame_bending).
 struct Plane {
     std::array<double, 4> offsets; ///< bonding offsets of the gauges at 0°, 90°, 180°, 270°, µε
     double frame_gain;             ///< frame bending per unit axial strain
@@ -73,6 +75,18 @@ struct Bending {
     return {magnitude * std::cos(radians), magnitude * std::sin(radians)};
 }
 
+/// The frame's part in gauge coordinates with the probe turned end over end ("inverted") about the line
+/// through its 0° and 180° gauges, then turned by `orientation_deg` from its 0° gauge toward its 90°
+/// gauge: the plane stands at the height of `other`, the plane that stands there upright, and its 90°
+/// and 270° gauges face the other way, so it sees that height's vector mirrored across the 0°-180°
+/// line, (x, y) -> (x, -y), then turned back by the orientation.
+[[nodiscard]] inline Bending inverted_frame_bending(const Plane& other, double axial,
+                                                    double orientation_deg) {
+    const double magnitude = other.frame_gain * axial;
+    const double radians = (-other.frame_deg - orientation_deg) * std::numbers::pi / 180.0;
+    return {magnitude * std::cos(radians), magnitude * std::sin(radians)};
+}
+
 /// The probe's own part of the bending, whatever its orientation.
 [[nodiscard]] inline Bending probe_bending(const Plane& plane, double axial) {
     const double magnitude = plane.probe_gain * axial;
@@ -96,11 +110,25 @@ struct Bending {
             axial + plane.offsets[3] - b.y};
 }
 
-/// Noise-free frame: plane A's gauges, then plane B's, as the amplifier sends them.
-[[nodiscard]] inline std::array<double, 8> frame_gauges(double axial, double orientation_deg) {
+/// Noise-free readings of plane PLANES[`plane`] with the probe inverted (see inverted_frame_bending).
+[[nodiscard]] inline std::array<double, 4> inverted_plane_gauges(std::size_t plane, double axial,
+                                                                 double orientation_deg) {
+    const Plane& p = PLANES[plane];
+    const Bending f = inverted_frame_bending(PLANES[1 - plane], axial, orientation_deg);
+    const Bending s = probe_bending(p, axial);
+    const Bending b{f.x + s.x, f.y + s.y};
+    return {axial + p.offsets[0] + b.x, axial + p.offsets[1] + b.y, axial + p.offsets[2] - b.x,
+            axial + p.offsets[3] - b.y};
+}
+
+/// Noise-free frame: plane A's gauges, then plane B's, as the amplifier sends them; with the probe
+/// upright, or turned end over end when `inverted`.
+[[nodiscard]] inline std::array<double, 8> frame_gauges(double axial, double orientation_deg,
+                                                        bool inverted = false) {
     std::array<double, 8> frame{};
     for (std::size_t plane = 0; plane < PLANES.size(); ++plane) {
-        const std::array<double, 4> gauges = plane_gauges(PLANES[plane], axial, orientation_deg);
+        const std::array<double, 4> gauges = inverted ? inverted_plane_gauges(plane, axial, orientation_deg)
+                                                      : plane_gauges(PLANES[plane], axial, orientation_deg);
         for (std::size_t gauge = 0; gauge < gauges.size(); ++gauge)
             frame[plane * gauges.size() + gauge] = gauges[gauge];
     }

@@ -63,8 +63,8 @@ struct AcceptanceVerdict {
     /// band, the largest percent plus its expanded uncertainty); a NaN one counts as largest, the first
     /// found stands on a tie. Nothing when no figure was judged.
     std::optional<MachineFigure> worst;
-    double worst_percent = 0.0;  ///< by the criterion's measure
-    double worst_expanded = 0.0; ///< its expanded uncertainty, k = 2 (NaN when unknown)
+    double worst_percent = 0.0;    ///< by the criterion's measure
+    double worst_expanded = 0.0;   ///< its expanded uncertainty, k = 2 (NaN when unknown)
     double worst_decided_on = 0.0; ///< worst_percent, plus worst_expanded under the guard band
 };
 
@@ -72,4 +72,5 @@ struct AcceptanceVerdict {
 /// the criterion's axial strain (a NaN axial strain is judged, and fails). Under the guard band an
 /// unknown uncertainty can't show the figure within the limit: it fails.
 [[nodiscard]] AcceptanceVerdict judge_acceptance(const AcceptanceCriterion& criterion, DecisionRule rule,
-                                                 const std::vector<MachineFigure>& figures, const PlanMatrix& plan);
+                                                 const std::vector<MachineFigure>& figures,
+                                                 const PlanMatrix& plan);

@@ -26,6 +26,7 @@ struct SimLibrary {
     decltype(&MEGSV86sim_advance_clock) advance_clock = nullptr;
     decltype(&MEGSV86sim_set_orientation) set_orientation = nullptr;
     decltype(&MEGSV86sim_hold_load) hold_load = nullptr;
+    decltype(&MEGSV86sim_set_inverted) set_inverted = nullptr;
 
     [[nodiscard]] const Gsv86Api& api() const { return library->api(); }
 
@@ -48,6 +49,7 @@ struct SimLibrary {
         resolve(sim.advance_clock, "MEGSV86sim_advance_clock");
         resolve(sim.set_orientation, "MEGSV86sim_set_orientation");
         resolve(sim.hold_load, "MEGSV86sim_hold_load");
+        resolve(sim.set_inverted, "MEGSV86sim_set_inverted");
         return sim;
     }
 };

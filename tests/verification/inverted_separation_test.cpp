@@ -1,6 +1,7 @@
 #include "inverted_separation.h"
 
 #include "capture.h"
+#include "probe_model.h"
 #include "probe_truth.h"
 #include "run_report.h"
 #include "test_settings.h"
@@ -252,5 +253,47 @@ TEST(InvertedNames, AsTheReportSaysThem) {
     EXPECT_EQ(inverted_pair_name(), "0/180 inverted");
     EXPECT_EQ(plane_inverted_at(Height::upper), "B");
     EXPECT_EQ(plane_inverted_at(Height::lower), "A");
+}
+
+TEST(SeparateInverted, TheSimulatedProbeInvertedFindsTheFrameItWasUprightIn) {
+    // Captures as a run on the simulated amplifier takes them, without noise, zeroed at no load upright:
+    // each height's machine bending from the inverted pair is the frame's misalignment the simulator
+    // puts there (plane A's upright, upper; B's, lower), and each plane's own bending its own.
+    const auto raw = [](double axial, int orientation, bool inverted) {
+        const std::array<double, 8> f = probe_model::frame_gauges(axial, orientation, inverted);
+        ChannelMap frame;
+        for (std::size_t i = 0; i < f.size(); ++i)
+            frame[static_cast<int>(i) + 1] = f[i];
+        return frame;
+    };
+    const ChannelMap zero = raw(0.0, 0, false);
+    constexpr double LOAD = 1600.0;
+    std::vector<Capture> captures;
+    int number = 0;
+    for (const bool inverted : {false, true}) {
+        for (const int orientation : {0, 180}) {
+            FrameAverager averager;
+            ChannelMap zeroed = raw(LOAD, orientation, inverted);
+            for (auto& [channel, value] : zeroed)
+                value -= zero.at(channel);
+            add_frame(averager, zeroed);
+            Capture capture = make_capture(averager, zero, test_settings());
+            capture.number = ++number;
+            capture.label = {"1600 µε", orientation, inverted ? INV : UP};
+            captures.push_back(capture);
+        }
+    }
+    const std::vector<HeightSeparation> rows = separate_inverted(captures, test_settings());
+    ASSERT_EQ(rows.size(), 2U);
+    for (const HeightSeparation& s : rows) {
+        const bool upper = s.height == Height::upper;
+        const probe_model::Bending frame =
+            probe_model::frame_bending(probe_model::PLANES[upper ? 0 : 1], LOAD, 0);
+        const probe_model::Bending own = probe_model::probe_bending(probe_model::PLANES[upper ? 1 : 0], LOAD);
+        expect_vector(s.machine, {frame.x, frame.y}, LOAD, height_name(s.height) + " machine");
+        expect_vector(s.specimen, {own.x, own.y}, LOAD, height_name(s.height) + " own");
+    }
+    for (const HeightBending& h : bending_per_height(captures, test_settings()))
+        expect_vector(h.mean, {h.upright.x, h.upright.y}, LOAD, height_name(h.height) + " mean");
 }
 } // namespace
