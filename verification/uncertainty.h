@@ -9,7 +9,8 @@
 // wanders moves all four gauges of a plane alike, which leaves the bending (a difference of opposite
 // gauges) untouched and changes the axial strain, the percent's divisor, by a part in thousands.
 // The zero's own scatter is not counted: it shifts every capture under that zero alike and cancels from
-// the machine bending, a difference of two captures.
+// the machine bending, a difference of two captures, when both were taken under one zero (zeroing
+// again between them adds the zero's scatter, which is left out).
 //
 // Repeated captures at one load and position show what the scatter within a capture does not: the
 // probe seated again, the load set again. Their spread of each figure (axial strain, bending x and y),
