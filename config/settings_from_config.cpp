@@ -418,6 +418,97 @@ private:
     std::size_t name_bytes_ = 0;
 };
 
+// The acceptance criteria: an optional group; absent (or empty), the shipped criteria and simple
+// acceptance stand.
+
+[[nodiscard]] BendingMeasure to_bending_measure(const ConfigValue& value, const std::string& path) {
+    if (value.is(ConfigKind::text)) {
+        if (value.as_text() == "vector_magnitude")
+            return BendingMeasure::vector_magnitude;
+        if (value.as_text() == "largest_gauge_deviation")
+            return BendingMeasure::largest_gauge_deviation;
+    }
+    unconvertible(value, path, "vector_magnitude or largest_gauge_deviation");
+}
+
+[[nodiscard]] DecisionRule to_decision_rule(const ConfigValue& value, const std::string& path) {
+    if (value.is(ConfigKind::text)) {
+        if (value.as_text() == "simple_acceptance")
+            return DecisionRule::simple_acceptance;
+        if (value.as_text() == "guard_band")
+            return DecisionRule::guard_band;
+    }
+    unconvertible(value, path, "simple_acceptance or guard_band");
+}
+
+[[nodiscard]] AcceptanceCriterion criterion_from(const ConfigValue& entry, const std::string& path) {
+    if (!entry.is(ConfigKind::mapping)) {
+        wrong_shape(entry, path, "a mapping with name, max_percent, from_axial_strain and measure");
+    }
+    AcceptanceCriterion c;
+    const std::string name_path = join(path, "name");
+    const ConfigValue& name = require(entry, path, "name");
+    std::optional<std::string> text = scalar_as_text(name);
+    if (!text || text->empty()) {
+        unconvertible(name, name_path, "a criterion name");
+    }
+    if (text->size() > MAX_CLASS_NAME_BYTES) {
+        out_of_range(name, name_path,
+                     "at most " + std::to_string(MAX_CLASS_NAME_BYTES / (1024 * 1024)) + " MiB");
+    }
+    c.name = std::move(*text);
+    const std::string percent_path = join(path, "max_percent");
+    const ConfigValue& percent = require(entry, path, "max_percent");
+    c.max_percent = to_double_setting(percent, percent_path);
+    if (!std::isfinite(c.max_percent) || c.max_percent <= 0.0) {
+        out_of_range(percent, percent_path, "a finite percent above 0");
+    }
+    const std::string strain_path = join(path, "from_axial_strain");
+    const ConfigValue& strain = require(entry, path, "from_axial_strain");
+    c.from_axial_strain = to_double_setting(strain, strain_path);
+    if (!std::isfinite(c.from_axial_strain) || c.from_axial_strain < 0.0) {
+        out_of_range(strain, strain_path, "a finite strain of 0 or more");
+    }
+    c.measure = to_bending_measure(require(entry, path, "measure"), join(path, "measure"));
+    return c;
+}
+
+[[nodiscard]] std::vector<AcceptanceCriterion> criteria_from(const ConfigValue& value,
+                                                             const std::string& path) {
+    if (!value.is(ConfigKind::sequence) || value.items().empty()) {
+        wrong_shape(value, path, "a sequence of at least one criterion");
+    }
+    std::vector<AcceptanceCriterion> criteria;
+    for (std::size_t i = 0; i < value.items().size(); ++i) {
+        const std::string entry_path = path + "[" + std::to_string(i) + "]";
+        AcceptanceCriterion c = criterion_from(value.items()[i], entry_path);
+        for (const AcceptanceCriterion& earlier : criteria) {
+            if (earlier.name == c.name) {
+                throw SettingsError("Configuration key \"" + join(entry_path, "name") + "\": the name " +
+                                    quoted_excerpt(c.name, 80) + " is used by an earlier criterion.");
+            }
+        }
+        criteria.push_back(std::move(c));
+    }
+    return criteria;
+}
+
+void read_acceptance(const ConfigValue& document, Settings& s) {
+    const ConfigValue* group = document.find("acceptance");
+    if (group == nullptr || group->is(ConfigKind::null)) {
+        return;
+    }
+    if (!group->is(ConfigKind::mapping)) {
+        wrong_shape(*group, "acceptance", "a mapping");
+    }
+    if (const ConfigValue* criteria = group->find("criteria")) {
+        s.ACCEPTANCE_CRITERIA = criteria_from(*criteria, "acceptance.criteria");
+    }
+    if (const ConfigValue* rule = group->find("decision_rule")) {
+        s.DECISION_RULE = to_decision_rule(*rule, "acceptance.decision_rule");
+    }
+}
+
 } // namespace
 
 Settings settings_from_config(const ConfigValue& document) {
@@ -447,5 +538,6 @@ Settings settings_from_config(const ConfigValue& document) {
     s.ALIGNMENT_OUT_OF_CLASS = classes.out_of_class(setting(document, "alignment_classes", "out_of_class"),
                                                     "alignment_classes.out_of_class");
     s.ADJUSTMENT = adjustment_fixture_from(document);
+    read_acceptance(document, s);
     return s;
 }

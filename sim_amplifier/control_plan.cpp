@@ -162,6 +162,11 @@ void parse_line(std::string_view line, ControlPlan& plan) {
         if (!probe_model::is_orientation(degrees))
             throw ControlFileError("orientation " + std::to_string(degrees) + " is not 0, 90, 180 or 270");
         plan.orientation_deg = degrees;
+    } else if (directive == "invert") {
+        const std::string_view state = next_token(rest);
+        if (state != "on" && state != "off")
+            throw ControlFileError("invert '" + std::string(state) + "' is not on or off");
+        plan.inverted = state == "on";
     } else if (directive == "load") {
         const double axial = parse_double(next_token(rest), "load");
         if (std::isinf(axial))

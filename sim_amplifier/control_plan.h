@@ -1,7 +1,7 @@
 #pragma once
 // What a test asks of the simulated library: faults of entry points, scripted reads, a data rate
-// range, a constant frame, the probe's orientation, a held load and the alignment fixture's adjusters; and
-// the control file's line format that carries them into a process.
+// range, a constant frame, the probe's orientation and end, a held load and the alignment fixture's
+// adjusters; and the control file's line format that carries them into a process.
 
 #include "probe_signal.h"
 
@@ -55,6 +55,7 @@ struct ControlPlan {
     std::optional<std::array<double, 2>> range; ///< highest, lowest, Hz
     std::optional<Frame> frame;
     std::optional<int> orientation_deg; ///< 0, 90, 180 or 270
+    std::optional<bool> inverted;       ///< the probe turned end over end (`invert on`) or upright (`invert off`)
     std::optional<double> load;         ///< a held axial strain; NaN for the load program
     /// The sums of the `adjust` lines of each adjuster: its moves since the machine was found.
     std::optional<load_train::Vector> concentricity_mm;

@@ -51,7 +51,8 @@ inline constexpr std::array<int, 4> ORIENTATIONS_DEG{0, 90, 180, 270};
 /// direction fixed to the machine (as found, before any adjuster is moved: the load train's offset and
 /// tilt that give these are `found_misalignment()` below); the probe's own bending grows with it in a
 /// direction fixed to the probe, so turning the probe in the grips turns only the frame's part as the gauges
-/// see it.
+/// see it. The frame's part belongs to the height the plane stands at with the probe upright (plane A
+/// upper, B lower): inverted, a plane sees the other plane's (see inverted_frame_bending).
 struct Plane {
     std::array<double, 4> offsets; ///< bonding offsets of the gauges at 0°, 90°, 180°, 270°, µε
     double frame_gain;             ///< frame bending per unit axial strain
@@ -108,6 +109,28 @@ struct Bending {
              deg * (a.per_offset_mm * fb.y - b.per_offset_mm * fa.y) / det}};
 }
 
+/// The frame's part in gauge coordinates with the probe turned end over end ("inverted") about the line
+/// through its 0° and 180° gauges, then turned by `orientation_deg` from its 0° gauge toward its 90°
+/// gauge: the plane stands at the height of `other`, the plane that stands there upright, and its 90°
+/// and 270° gauges face the other way, so it sees that height's vector mirrored across the 0°-180°
+/// line, (x, y) -> (x, -y), then turned back by the orientation.
+/// With the adjusters `moved`, the load train's answer to them is added to that height's vector first.
+[[nodiscard]] inline Bending inverted_frame_bending(const Plane& other, double axial, double orientation_deg,
+                                                    const load_train::Adjusters& moved = {}) {
+    const double magnitude = other.frame_gain * axial;
+    const double radians = (-other.frame_deg - orientation_deg) * std::numbers::pi / 180.0;
+    const Bending found{magnitude * std::cos(radians), magnitude * std::sin(radians)};
+    if (!is_moved(moved))
+        return found;
+    // The change in the machine's coordinates, mirrored across the 0°-180° line, then turned back.
+    const load_train::Vector change = load_train::bending_change_per_axial(other.height, moved);
+    const double back = -orientation_deg * std::numbers::pi / 180.0;
+    const double cx = change.x;
+    const double cy = -change.y;
+    return {found.x + axial * (cx * std::cos(back) - cy * std::sin(back)),
+            found.y + axial * (cx * std::sin(back) + cy * std::cos(back))};
+}
+
 /// The probe's own part of the bending, whatever its orientation.
 [[nodiscard]] inline Bending probe_bending(const Plane& plane, double axial) {
     const double magnitude = plane.probe_gain * axial;
@@ -133,12 +156,26 @@ struct Bending {
             axial + plane.offsets[3] - b.y};
 }
 
-/// Noise-free frame: plane A's gauges, then plane B's, as the amplifier sends them.
-[[nodiscard]] inline std::array<double, 8> frame_gauges(double axial, double orientation_deg,
+/// Noise-free readings of plane PLANES[`plane`] with the probe inverted (see inverted_frame_bending).
+[[nodiscard]] inline std::array<double, 4> inverted_plane_gauges(std::size_t plane, double axial,
+                                                                 double orientation_deg,
+                                                                 const load_train::Adjusters& moved = {}) {
+    const Plane& p = PLANES[plane];
+    const Bending f = inverted_frame_bending(PLANES[1 - plane], axial, orientation_deg, moved);
+    const Bending s = probe_bending(p, axial);
+    const Bending b{f.x + s.x, f.y + s.y};
+    return {axial + p.offsets[0] + b.x, axial + p.offsets[1] + b.y, axial + p.offsets[2] - b.x,
+            axial + p.offsets[3] - b.y};
+}
+
+/// Noise-free frame: plane A's gauges, then plane B's, as the amplifier sends them; with the probe
+/// upright, or turned end over end when `inverted`, and the adjusters `moved`.
+[[nodiscard]] inline std::array<double, 8> frame_gauges(double axial, double orientation_deg, bool inverted = false,
                                                         const load_train::Adjusters& moved = {}) {
     std::array<double, 8> frame{};
     for (std::size_t plane = 0; plane < PLANES.size(); ++plane) {
-        const std::array<double, 4> gauges = plane_gauges(PLANES[plane], axial, orientation_deg, moved);
+        const std::array<double, 4> gauges = inverted ? inverted_plane_gauges(plane, axial, orientation_deg, moved)
+                                                      : plane_gauges(PLANES[plane], axial, orientation_deg, moved);
         for (std::size_t gauge = 0; gauge < gauges.size(); ++gauge)
             frame[plane * gauges.size() + gauge] = gauges[gauge];
     }

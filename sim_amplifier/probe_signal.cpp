@@ -14,6 +14,10 @@ bool ProbeSignal::set_orientation(int degrees) {
     return true;
 }
 
+void ProbeSignal::set_inverted(bool inverted) {
+    inverted_ = inverted;
+}
+
 bool ProbeSignal::hold_load(double axial) {
     if (std::isinf(axial))
         return false;
@@ -49,7 +53,7 @@ void ProbeSignal::set_adjusters(const load_train::Adjusters& moved) {
 
 Frame ProbeSignal::frame_at(double t_s) {
     const double axial = held_axial_ ? *held_axial_ : program_axial(t_s);
-    Frame f = probe_model::frame_gauges(axial, orientation_deg_, adjusters_);
+    Frame f = probe_model::frame_gauges(axial, orientation_deg_, inverted_, adjusters_);
     for (double& v : f)
         v += gauge_noise_(noise_source_);
     return f;

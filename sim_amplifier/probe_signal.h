@@ -22,6 +22,10 @@ public:
     /// any other angle.
     [[nodiscard]] bool set_orientation(int degrees);
 
+    /// Turns the probe end over end (`inverted`) about the line through its 0° and 180° gauges, or
+    /// back upright; the orientation stays as it was.
+    void set_inverted(bool inverted);
+
     /// A finite `axial` holds the axial strain there; NaN returns to the load program. False, and
     /// nothing changes, for an infinite value.
     [[nodiscard]] bool hold_load(double axial);
@@ -43,6 +47,7 @@ private:
     std::mt19937 noise_source_;
     std::normal_distribution<double> gauge_noise_;
     int orientation_deg_ = 0;
+    bool inverted_ = false;
     std::optional<double> held_axial_; // empty: the load program
     load_train::Adjusters adjusters_;  // none moved: the frame as found
 };

@@ -81,6 +81,15 @@ MEGSV86SIM_EXPORT int MEGSV86sim_set_orientation(int degrees) {
     return guarded([&](SimulatedAmplifier& sim) { return sim.set_orientation(degrees) ? 0 : -1; });
 }
 
+MEGSV86SIM_EXPORT int MEGSV86sim_set_inverted(int inverted) {
+    return guarded([&](SimulatedAmplifier& sim) {
+        if (inverted != 0 && inverted != 1)
+            return -1;
+        sim.set_inverted(inverted == 1);
+        return 0;
+    });
+}
+
 MEGSV86SIM_EXPORT int MEGSV86sim_hold_load(double axial) {
     return guarded([&](SimulatedAmplifier& sim) { return sim.hold_load(axial) ? 0 : -1; });
 }

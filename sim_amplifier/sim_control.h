@@ -54,6 +54,13 @@ MEGSV86SIM_EXPORT int MEGSV86sim_advance_clock(double seconds);
 /// nothing changes) for any other angle.
 MEGSV86SIM_EXPORT int MEGSV86sim_set_orientation(int degrees);
 
+/// With `inverted` 1, turns the probe end over end about the line through its 0° and 180° gauges: plane
+/// A stands at the lower height and plane B at the upper, each seeing the frame's bending there with
+/// its 90° and 270° gauges facing the other way; with 0, back upright. The orientation stays, counted
+/// from the 0° gauge toward the 90° gauge as the probe itself turns. Frames already due keep the
+/// previous pose. Returns 0, or -1 (and nothing changes) for any other value.
+MEGSV86SIM_EXPORT int MEGSV86sim_set_inverted(int inverted);
+
 /// A finite `axial` holds the axial strain at that value from the next frame on; NaN returns to the
 /// load program, which has kept running on the library's clock. Returns 0, or -1 (and nothing changes)
 /// for an infinite value.

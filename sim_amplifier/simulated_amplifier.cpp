@@ -64,6 +64,8 @@ SimulatedAmplifier::SimulatedAmplifier() {
         constant_frame_ = plan.frame;
         if (plan.orientation_deg)
             (void)signal_.set_orientation(*plan.orientation_deg); // checked by the parser
+        if (plan.inverted)
+            signal_.set_inverted(*plan.inverted);
         if (plan.load)
             (void)signal_.hold_load(*plan.load);
         apply_adjust_lines(plan);
@@ -74,10 +76,10 @@ SimulatedAmplifier::SimulatedAmplifier() {
     }
 }
 
-// An operator running the program on the simulator turns the probe, holds a load or moves the
-// adjusters by editing the control file, without a restart that would lose the verification run.
-// Only those directives are taken from a changed file: its faults and scripted reads were meant for the start
-// of the run. Looked at from the reading entry point, at most once a second of the library's clock.
+// An operator running the program on the simulator turns the probe, inverts it, holds a load or moves
+// the adjusters by editing the control file, without a restart that would lose the verification run.
+// Only those directives are taken from a changed file: its faults and scripted reads were meant for the
+// start of the run. Looked at from the reading entry point, at most once a second of the library's clock.
 void SimulatedAmplifier::follow_control_file() {
     if (!control_file_watch_ || now_s() < control_file_watch_->next_check_s)
         return;
@@ -94,6 +96,8 @@ void SimulatedAmplifier::follow_control_file() {
         catch_up_all(); // frames already due were made before the change
         if (plan.orientation_deg)
             (void)signal_.set_orientation(*plan.orientation_deg);
+        if (plan.inverted)
+            signal_.set_inverted(*plan.inverted);
         if (plan.load)
             (void)signal_.hold_load(*plan.load);
         apply_adjust_lines(plan);
@@ -430,6 +434,12 @@ bool SimulatedAmplifier::set_orientation(int degrees) {
     const std::lock_guard lock(mutex_);
     catch_up_all();
     return signal_.set_orientation(degrees);
+}
+
+void SimulatedAmplifier::set_inverted(bool inverted) {
+    const std::lock_guard lock(mutex_);
+    catch_up_all();
+    signal_.set_inverted(inverted);
 }
 
 bool SimulatedAmplifier::hold_load(double axial) {

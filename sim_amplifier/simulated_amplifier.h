@@ -46,6 +46,7 @@ public:
     void set_frame(std::optional<Frame> frame);
     [[nodiscard]] bool advance_clock(double seconds);
     [[nodiscard]] bool set_orientation(int degrees);
+    void set_inverted(bool inverted);
     [[nodiscard]] bool hold_load(double axial);
     /// `adjuster`: MEGSV86SIM_CONCENTRICITY (mm) or MEGSV86SIM_ANGULARITY (degrees).
     [[nodiscard]] bool adjust(int adjuster, double amount, double toward_deg);

@@ -25,10 +25,16 @@ struct RunSubject {
     std::string operator_name;
 };
 
+/// Which end of the probe is up. Upright, plane A is the upper plane; inverted, the probe is turned end
+/// over end about the line through its 0° and 180° gauges, so plane A is the lower plane, the 0° gauge
+/// keeps its side and the 90° and 270° gauges swap sides.
+enum class ProbeEnd { upright, inverted };
+
 /// What the operator labels a capture with.
 struct CaptureLabel {
-    std::string load;        ///< free text, as "10 kN", without leading or trailing white space
-    int orientation_deg = 0; ///< how far the probe is turned in the grips: 0, 90, 180 or 270
+    std::string load;                 ///< free text, as "10 kN", without leading or trailing white space
+    int orientation_deg = 0;          ///< how far the probe is turned in the grips: 0, 90, 180 or 270
+    ProbeEnd end = ProbeEnd::upright; ///< which end of the probe is up
 };
 
 struct Capture {

@@ -117,6 +117,9 @@ std::vector<Separation> separate(const std::vector<Capture>& captures, const Set
     // Loads in the order first captured, each with its latest capture per orientation.
     std::vector<std::pair<std::string, LatestByOrientation>> loads;
     for (const Capture& capture : captures) {
+        // Pairs with the probe inverted are separated per height (inverted_separation.h).
+        if (capture.label.end != ProbeEnd::upright)
+            continue;
         auto load = loads.begin();
         while (load != loads.end() && load->first != capture.label.load)
             ++load;

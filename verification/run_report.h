@@ -51,7 +51,8 @@ struct Separation {
 };
 
 /// Per load (in the order loads were first captured), plane A then B: the 0/180 row, and a 90/270 row
-/// where the load has a 90° or 270° capture. Loads are told apart by their exact text.
+/// where the load has a 90° or 270° capture; of the captures with the probe upright. Loads are told
+/// apart by their exact text.
 [[nodiscard]] std::vector<Separation> separate(const std::vector<Capture>& captures,
                                                const Settings& settings);
 

@@ -2,6 +2,7 @@
 // The settings struct: depends on the strain analysis types only; no yaml-cpp, no Qt, no device code.
 
 #include "adjustment_fixture.h"
+#include "acceptance_criterion.h"
 #include "alignment_class.h"
 
 #include <compare>
@@ -64,4 +65,7 @@ struct Settings {
 
     /// The fixture of the optional `adjustment:` group; empty without it (no model-based advice).
     std::optional<AdjustmentFixture> ADJUSTMENT;
+    /// Criteria the machine bending is accepted against, file order; the shipped ones by default.
+    std::vector<AcceptanceCriterion> ACCEPTANCE_CRITERIA = shipped_acceptance_criteria();
+    DecisionRule DECISION_RULE = DecisionRule::simple_acceptance; ///< how a figure meets a criterion
 };

@@ -78,6 +78,9 @@ TEST(Settings, DefaultResourceFileIsComplete) {
     const Settings s = settings_from_config(load_config(BaseDirs{"/nonexistent-dir", DEFAULT_RESOURCE_DIR}));
     EXPECT_EQ(s.CHANNELS.size(), 8u);
     EXPECT_FALSE(s.DLL_NAME.empty());
+    // The shipped file writes out the criteria that apply without the group.
+    EXPECT_EQ(s.ACCEPTANCE_CRITERIA, shipped_acceptance_criteria());
+    EXPECT_EQ(s.DECISION_RULE, DecisionRule::simple_acceptance);
 }
 
 struct IntCase {
@@ -390,6 +393,109 @@ TEST(SettingsErrorMessage, FirstProblemInDerivationOrderWins) {
 TEST(SettingsErrorMessage, KeyThatResolvedToBooleanDoesNotMatch) {
     // A group written as "on:" has a boolean key, which no name lookup matches.
     EXPECT_EQ(settings_error_of(with_line("view:", "on:")), "Missing configuration key \"view\".");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The acceptance group
+
+TEST(Acceptance, WithoutTheGroupTheShippedCriteriaAndSimpleAcceptance) {
+    for (const char* group : {"", "acceptance:\n", "acceptance: {}\n"}) {
+        SCOPED_TRACE(group);
+        const Settings s = settings_of(GOOD_CONFIG + group);
+        ASSERT_EQ(s.ACCEPTANCE_CRITERIA.size(), 3u);
+        EXPECT_EQ(s.ACCEPTANCE_CRITERIA[0], (AcceptanceCriterion{"Static tests, ductile metals", 10.0, 1000.0,
+                                                                 BendingMeasure::vector_magnitude}));
+        EXPECT_EQ(s.ACCEPTANCE_CRITERIA[1].name, "Static tests, brittle metals and composites");
+        EXPECT_EQ(s.ACCEPTANCE_CRITERIA[1].max_percent, 8.0);
+        EXPECT_EQ(s.ACCEPTANCE_CRITERIA[2].name, "Fatigue tests");
+        EXPECT_EQ(s.ACCEPTANCE_CRITERIA[2].max_percent, 5.0);
+        EXPECT_EQ(s.DECISION_RULE, DecisionRule::simple_acceptance);
+    }
+}
+
+TEST(Acceptance, CriteriaInFileOrderAndTheRule) {
+    const Settings s = settings_of(GOOD_CONFIG + R"(acceptance:
+  decision_rule: guard_band
+  criteria:
+    - {name: Fatigue, max_percent: 5, from_axial_strain: 500, measure: largest_gauge_deviation}
+    - {name: 12, max_percent: '7.5', from_axial_strain: 0, measure: vector_magnitude}
+)");
+    EXPECT_EQ(s.ACCEPTANCE_CRITERIA, (std::vector<AcceptanceCriterion>{
+                                         {"Fatigue", 5.0, 500.0, BendingMeasure::largest_gauge_deviation},
+                                         {"12", 7.5, 0.0, BendingMeasure::vector_magnitude}}));
+    EXPECT_EQ(s.DECISION_RULE, DecisionRule::guard_band);
+
+    // Each key stands alone: a rule without criteria keeps the shipped criteria, and the other way round.
+    EXPECT_EQ(settings_of(GOOD_CONFIG + "acceptance: {decision_rule: guard_band}\n").ACCEPTANCE_CRITERIA,
+              shipped_acceptance_criteria());
+    EXPECT_EQ(settings_of(GOOD_CONFIG +
+                          "acceptance:\n  criteria: [{name: x, max_percent: 1, from_axial_strain: 0, "
+                          "measure: vector_magnitude}]\n")
+                  .DECISION_RULE,
+              DecisionRule::simple_acceptance);
+}
+
+struct AcceptanceErrorCase {
+    std::string group;
+    const char* message;
+};
+
+TEST(Acceptance, AMalformedGroupIsAConfigurationError) {
+    const std::string one = "{name: x, max_percent: 5, from_axial_strain: 1000, measure: vector_magnitude}";
+    const std::vector<AcceptanceErrorCase> cases{
+        {"acceptance: 5\n", "Configuration key \"acceptance\" must be a mapping, not integer 5."},
+        {"acceptance: {criteria: []}\n", "Configuration key \"acceptance.criteria\" must be a sequence of at "
+                                         "least one criterion, not a sequence "
+                                         "of 0 items."},
+        {"acceptance: {criteria: }\n",
+         "Configuration key \"acceptance.criteria\" must be a sequence of at least one criterion, not null."},
+        {"acceptance: {criteria: [5]}\n", "Configuration key \"acceptance.criteria[0]\" must be a mapping "
+                                          "with name, max_percent, from_axial_strain "
+                                          "and measure, not integer 5."},
+        {"acceptance: {criteria: [{max_percent: 5, from_axial_strain: 0, measure: vector_magnitude}]}\n",
+         "Missing configuration key \"acceptance.criteria[0].name\"."},
+        {"acceptance: {criteria: [{name: '', max_percent: 5, from_axial_strain: 0, measure: "
+         "vector_magnitude}]}\n",
+         "Configuration key \"acceptance.criteria[0].name\": text \"\" is not a criterion name."},
+        {"acceptance: {criteria: [{name: x, from_axial_strain: 0, measure: vector_magnitude}]}\n",
+         "Missing configuration key \"acceptance.criteria[0].max_percent\"."},
+        {"acceptance: {criteria: [{name: x, max_percent: ten, from_axial_strain: 0, measure: "
+         "vector_magnitude}]}\n",
+         "Configuration key \"acceptance.criteria[0].max_percent\": text \"ten\" is not a number."},
+        {"acceptance: {criteria: [{name: x, max_percent: 0, from_axial_strain: 0, measure: "
+         "vector_magnitude}]}\n",
+         "Configuration key \"acceptance.criteria[0].max_percent\": integer 0 is out of range (a finite "
+         "percent "
+         "above 0)."},
+        {"acceptance: {criteria: [{name: x, max_percent: .nan, from_axial_strain: 0, measure: "
+         "vector_magnitude}]}\n",
+         "Configuration key \"acceptance.criteria[0].max_percent\": real nan is out of range (a finite "
+         "percent "
+         "above 0)."},
+        {"acceptance: {criteria: [{name: x, max_percent: 5, measure: vector_magnitude}]}\n",
+         "Missing configuration key \"acceptance.criteria[0].from_axial_strain\"."},
+        {"acceptance: {criteria: [{name: x, max_percent: 5, from_axial_strain: -1, measure: "
+         "vector_magnitude}]}\n",
+         "Configuration key \"acceptance.criteria[0].from_axial_strain\": integer -1 is out of range (a "
+         "finite "
+         "strain of 0 or more)."},
+        {"acceptance: {criteria: [{name: x, max_percent: 5, from_axial_strain: 0}]}\n",
+         "Missing configuration key \"acceptance.criteria[0].measure\"."},
+        {"acceptance: {criteria: [{name: x, max_percent: 5, from_axial_strain: 0, measure: vector}]}\n",
+         "Configuration key \"acceptance.criteria[0].measure\": text \"vector\" is not vector_magnitude or "
+         "largest_gauge_deviation."},
+        {"acceptance:\n  criteria:\n    - " + one + "\n    - " + one + "\n",
+         "Configuration key \"acceptance.criteria[1].name\": the name \"x\" is used by an earlier "
+         "criterion."},
+        {"acceptance: {decision_rule: strict}\n", "Configuration key \"acceptance.decision_rule\": text "
+                                                  "\"strict\" is not simple_acceptance or guard_band."},
+        {"acceptance: {decision_rule: }\n",
+         "Configuration key \"acceptance.decision_rule\": null is not simple_acceptance or guard_band."},
+    };
+    for (const AcceptanceErrorCase& c : cases) {
+        SCOPED_TRACE(c.group);
+        EXPECT_EQ(settings_error_of(GOOD_CONFIG + c.group), c.message);
+    }
 }
 
 } // namespace

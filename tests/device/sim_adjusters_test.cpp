@@ -44,7 +44,7 @@ void expect_model_capture(const SimLibrary& sim, double axial, int orientation_d
                           const load_train::Adjusters& moved) {
     const FrameStats s = capture(sim);
     ASSERT_GT(s.frames, 1000);
-    const auto expected = probe_model::frame_gauges(axial, orientation_deg, moved);
+    const auto expected = probe_model::frame_gauges(axial, orientation_deg, false, moved);
     for (std::size_t c = 0; c < expected.size(); ++c)
         EXPECT_NEAR(s.mean[c], expected[c], MEAN_TOLERANCE) << "channel " << c + 1;
 }

@@ -38,10 +38,10 @@ FrameStats capture(const SimLibrary& sim, double seconds) {
 }
 
 // Half a second at 4800 Hz: each channel's mean scatters by 0.04 around the model.
-void expect_model_capture(const SimLibrary& sim, double axial, int orientation_deg) {
+void expect_model_capture(const SimLibrary& sim, double axial, int orientation_deg, bool inverted = false) {
     const FrameStats s = capture(sim, 0.5);
     ASSERT_GT(s.frames, 1000);
-    const auto expected = probe_model::frame_gauges(axial, orientation_deg);
+    const auto expected = probe_model::frame_gauges(axial, orientation_deg, inverted);
     for (std::size_t c = 0; c < expected.size(); ++c)
         EXPECT_NEAR(s.mean[c], expected[c], 0.25)
             << "channel " << c + 1 << " at " << axial << ", " << orientation_deg << " deg";
@@ -148,6 +148,9 @@ TEST_F(SimControlFile, BrokenFileMakesActivationFailWithTheReason) {
         {"orientation 90 180\n", "line 1: too many values"},
         {"load -inf\n", "line 1: load must be finite, or nan for the load program"},
         {"load\n", "line 1: load '' is not a number"},
+        {"invert yes\n", "line 1: invert 'yes' is not on or off"},
+        {"invert\n", "line 1: invert '' is not on or off"},
+        {"invert on off\n", "line 1: too many values"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -230,5 +233,29 @@ TEST_F(SimControlFile, ChangedFileThatCannotBeUsedIsReportedOnceAndChangesNothin
     rewrite("orientation 270\n");
     look_twice();
     expect_model_capture(sim, 1500.0, 270);
+}
+
+TEST_F(SimControlFile, InvertLinesTurnTheProbeEndOverEndAndBack) {
+    const SimLibrary sim =
+        load_with("invert off\ninvert on\norientation 180\nload 2000\n"); // the later line wins
+    open(sim, 4800.0);
+    expect_model_capture(sim, 2000.0, 180, true);
+
+    // While the program runs: upright again, and a file without the line keeps the probe as it is.
+    const auto look_twice = [&] {
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(sim.advance_clock(1.1), 0);
+            (void)read_frame_stats(sim.api(), PORT);
+        }
+    };
+    rewrite("invert off\norientation 0\nload 2000\n");
+    look_twice();
+    expect_model_capture(sim, 2000.0, 0, false);
+    rewrite("invert on\n");
+    look_twice();
+    expect_model_capture(sim, 2000.0, 0, true);
+    rewrite("orientation 180\n");
+    look_twice();
+    expect_model_capture(sim, 2000.0, 180, true);
 }
 } // namespace

@@ -27,6 +27,7 @@ struct SimLibrary {
     decltype(&MEGSV86sim_set_orientation) set_orientation = nullptr;
     decltype(&MEGSV86sim_hold_load) hold_load = nullptr;
     decltype(&MEGSV86sim_adjust) adjust = nullptr;
+    decltype(&MEGSV86sim_set_inverted) set_inverted = nullptr;
 
     [[nodiscard]] const Gsv86Api& api() const { return library->api(); }
 
@@ -50,6 +51,7 @@ struct SimLibrary {
         resolve(sim.set_orientation, "MEGSV86sim_set_orientation");
         resolve(sim.hold_load, "MEGSV86sim_hold_load");
         resolve(sim.adjust, "MEGSV86sim_adjust");
+        resolve(sim.set_inverted, "MEGSV86sim_set_inverted");
         return sim;
     }
 };

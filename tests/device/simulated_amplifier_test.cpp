@@ -62,12 +62,17 @@ struct ReadResult {
     return axial_bending(e[0], e[1], e[2], e[3]);
 }
 
-void expect_model_frame(const FrameStats& capture, double axial, int orientation_deg) {
+void expect_model_frame_of(const FrameStats& capture, double axial, int orientation_deg, bool inverted) {
     ASSERT_GT(capture.frames, 1000);
-    const auto expected = probe_model::frame_gauges(axial, orientation_deg);
+    const auto expected = probe_model::frame_gauges(axial, orientation_deg, inverted);
     for (std::size_t c = 0; c < expected.size(); ++c)
         EXPECT_NEAR(capture.mean[c], expected[c], MEAN_TOLERANCE)
-            << "channel " << c + 1 << " at " << axial << ", " << orientation_deg << " deg";
+            << "channel " << c + 1 << " at " << axial << ", " << orientation_deg << " deg"
+            << (inverted ? ", inverted" : "");
+}
+
+void expect_model_frame(const FrameStats& capture, double axial, int orientation_deg) {
+    expect_model_frame_of(capture, axial, orientation_deg, false);
 }
 
 class SimulatedAmplifier : public ::testing::Test {
@@ -309,6 +314,58 @@ TEST_F(SimulatedAmplifier, TurningTheProbeTurnsOnlyTheFramesBending) {
         EXPECT_NEAR(seen[270][p].eps_bx - probe_x, -frame_y, TOLERANCE);
         EXPECT_NEAR(seen[270][p].eps_by - probe_y, frame_x, TOLERANCE);
     }
+}
+
+// Turned end over end about the line through its 0° and 180° gauges, the probe's plane A stands where B
+// stood and the other way round, its 90° and 270° gauges facing the other way: each plane's 0/180 pair
+// finds the frame's bending of the other height mirrored, (x, y) -> (x, -y); its own bending stays.
+TEST_F(SimulatedAmplifier, InvertingTheProbeSwapsItsPlanesHeightsAndMirrorsItsSides) {
+    constexpr double LOAD = 2000.0;
+    constexpr double TOLERANCE = 0.25;
+    start(CAPTURE_RATE_HZ);
+    ASSERT_EQ(sim().hold_load(0.0), 0);
+    const FrameStats zero = capture();
+    ASSERT_EQ(sim().hold_load(LOAD), 0);
+    struct Halves {
+        double frame_x, frame_y, own_x, own_y;
+    };
+    std::map<int, std::array<Halves, 2>> pairs; // 0 upright, 1 inverted -> plane A, B
+    for (const int inverted : {0, 1}) {
+        ASSERT_EQ(sim().set_inverted(inverted), 0);
+        ASSERT_EQ(sim().set_orientation(0), 0);
+        const FrameStats at_0 = capture();
+        expect_model_frame_of(at_0, LOAD, 0, inverted == 1);
+        ASSERT_EQ(sim().set_orientation(180), 0);
+        const FrameStats at_180 = capture();
+        for (std::size_t p = 0; p < 2; ++p) {
+            const BendingResult r0 = zeroed(at_0, zero, p);
+            const BendingResult r180 = zeroed(at_180, zero, p);
+            EXPECT_NEAR(r0.eps_ax, LOAD, TOLERANCE);
+            pairs[inverted][p] = {(r0.eps_bx - r180.eps_bx) / 2, (r0.eps_by - r180.eps_by) / 2,
+                                  (r0.eps_bx + r180.eps_bx) / 2, (r0.eps_by + r180.eps_by) / 2};
+        }
+    }
+    for (std::size_t p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p == 0 ? "plane A" : "plane B");
+        const Halves& upright = pairs[0][p];
+        const Halves& inverted_other = pairs[1][1 - p]; // the plane at this height when inverted
+        EXPECT_NEAR(inverted_other.frame_x, upright.frame_x, TOLERANCE);
+        EXPECT_NEAR(inverted_other.frame_y, -upright.frame_y, TOLERANCE);
+        EXPECT_NEAR(pairs[1][p].own_x, upright.own_x, TOLERANCE);
+        EXPECT_NEAR(pairs[1][p].own_y, upright.own_y, TOLERANCE);
+        EXPECT_GT(std::hypot(upright.frame_x, upright.frame_y), 50.0); // the model bends both heights
+    }
+    // Upright again; bad values change nothing; reset stands the probe upright.
+    ASSERT_EQ(sim().set_inverted(0), 0);
+    expect_model_frame_of(capture(), LOAD, 180, false);
+    ASSERT_EQ(sim().set_inverted(1), 0);
+    for (const int bad : {2, -1, INT_MIN})
+        EXPECT_EQ(sim().set_inverted(bad), -1) << bad;
+    expect_model_frame_of(capture(), LOAD, 180, true);
+    sim().reset();
+    start(CAPTURE_RATE_HZ);
+    ASSERT_EQ(sim().hold_load(LOAD), 0);
+    expect_model_frame_of(capture(), LOAD, 0, false);
 }
 
 TEST_F(SimulatedAmplifier, LoadProgramHoldsEachLevelLongEnoughToZeroAndCapture) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -74,5 +75,85 @@ TEST(AveragingFrames, EachChannelOnItsOwn) {
     EXPECT_DOUBLE_EQ(averages.at(9).mean, 100.0);
     EXPECT_DOUBLE_EQ(averages.at(1).std_dev, std::sqrt(50.0));
     EXPECT_DOUBLE_EQ(averages.at(9).std_dev, 0.0);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// What the frames are worth: the lag-1 autocorrelation and the effective count
+
+RunningStats stats_of(const std::vector<double>& samples) {
+    RunningStats stats;
+    for (const double v : samples)
+        add_sample(stats, v);
+    return stats;
+}
+
+struct WorthCase {
+    const char* name;
+    std::vector<double> samples;
+    double autocorrelation; // worked by hand
+    double effective;
+};
+
+TEST(EffectiveCount, KnownSeries) {
+    const std::vector<WorthCase> cases{
+        // Pairs (1,2), (2,3), (3,4): earlier mean 2, later mean 3, co-moment 1 + 0 + 1 = 2; m2 = 5 -> 0.4.
+        // Corrected for four samples: (4 * 0.4 + 1) / (4 - 3) = 2.6 -> capped at 1 -> worth one frame.
+        {"a ramp is worth one frame", {1, 2, 3, 4}, 0.4, 1.0},
+        // Alternating: pairs (1,-1), (-1,1), (1,-1), (-1,1): co-moment -4, m2 = 5 - 0.2 = 4.8 -> -0.8333.
+        {"anticorrelated frames count as they are", {1, -1, 1, -1, 1}, -4.0 / 4.8, 5.0},
+        {"no scatter", {3, 3, 3, 3, 3}, 0.0, 5.0},
+        {"two samples say nothing of correlation", {1, 2}, 0.0, 2.0},
+        {"one sample", {1}, 0.0, 1.0},
+        {"none", {}, 0.0, 0.0},
+        {"a NaN sample", {1, NAN_VALUE, 3, 4}, NAN_VALUE, NAN_VALUE},
+        {"an infinite sample", {1, INF, 3, 4}, NAN_VALUE, NAN_VALUE},
+    };
+    for (const WorthCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunningStats stats = stats_of(c.samples);
+        expect_same(lag1_autocorrelation(stats), c.autocorrelation, "autocorrelation");
+        expect_same(effective_count(stats), c.effective, "effective count");
+    }
+}
+
+TEST(EffectiveCount, OfCorrelatedNoiseAsItsVarianceOfTheMeanSays) {
+    // First-order autoregressive noise: a mean of n frames varies as n (1 - r) / (1 + r) independent
+    // ones would. Over many series the effective count averages to that, for white noise to n.
+    struct Series {
+        double r;
+        int n;
+    };
+    std::mt19937_64 random(7);
+    for (const Series s : {Series{0.0, 200}, Series{0.6, 200}, Series{0.9, 2000}}) {
+        std::normal_distribution<double> normal(0.0, 1.0);
+        double sum = 0.0;
+        const int series = 400;
+        for (int k = 0; k < series; ++k) {
+            RunningStats stats;
+            double x = normal(random);
+            for (int i = 0; i < s.n; ++i) {
+                if (i > 0)
+                    x = s.r * x + std::sqrt(1 - s.r * s.r) * normal(random);
+                add_sample(stats, x);
+            }
+            sum += effective_count(stats);
+        }
+        const double expected = s.n * (1 - s.r) / (1 + s.r);
+        // White noise's measured correlation scatters about 0, and only its positive half counts: a few
+        // percent short, never more than n.
+        const double low = s.r == 0.0 ? 0.9 : 0.96;
+        const double high = s.r == 0.0 ? 1.0 : 1.04;
+        EXPECT_GE(sum / series / expected, low) << "r " << s.r << ", n " << s.n;
+        EXPECT_LE(sum / series / expected, high) << "r " << s.r << ", n " << s.n;
+    }
+}
+
+TEST(ChannelAverages, CarryTheEffectiveCount) {
+    FrameAverager averager;
+    for (const double v : {1.0, -1.0, 1.0, -1.0})
+        add_frame(averager, {{1, v}, {2, 5.0}});
+    const auto averages = channel_averages(averager);
+    EXPECT_EQ(averages.at(1).effective_frames, 4.0);
+    EXPECT_EQ(averages.at(2).effective_frames, 4.0);
 }
 } // namespace
