@@ -20,6 +20,7 @@ namespace {
 // settings copy what they hold, so their size is capped far above any real probe.
 constexpr std::size_t MAX_GAUGE_ENTRIES = 100'000;
 constexpr std::size_t MAX_CLASS_NAME_BYTES = 16u * 1024u * 1024u;
+constexpr std::size_t MAX_STRAIN_UNIT_BYTES = 32;
 
 // Finding values: key paths and the shape of the groups.
 
@@ -509,6 +510,19 @@ void read_acceptance(const ConfigValue& document, Settings& s) {
     }
 }
 
+// The optional unit of the strains, as the reports name it; "µε" without it.
+void read_strain_unit(const ConfigValue& document, Settings& s) {
+    const ConfigValue* unit = document.find("strain_unit");
+    if (unit == nullptr || unit->is(ConfigKind::null)) {
+        return;
+    }
+    std::optional<std::string> text = scalar_as_text(*unit);
+    if (!text || text->empty() || text->size() > MAX_STRAIN_UNIT_BYTES) {
+        unconvertible(*unit, "strain_unit", "a unit name of 1 to 32 bytes");
+    }
+    s.STRAIN_UNIT = std::move(*text);
+}
+
 } // namespace
 
 Settings settings_from_config(const ConfigValue& document) {
@@ -539,5 +553,6 @@ Settings settings_from_config(const ConfigValue& document) {
                                                     "alignment_classes.out_of_class");
     s.ADJUSTMENT = adjustment_fixture_from(document);
     read_acceptance(document, s);
+    read_strain_unit(document, s);
     return s;
 }

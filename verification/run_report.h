@@ -3,12 +3,18 @@
 // captures at opposite orientations, both common bending measures, and the verdict. Plain functions
 // over plain records; the report's writers only lay these out.
 
+#include "acceptance.h"
 #include "bending_measures.h"
 #include "capture.h"
+#include "inverted_separation.h"
+#include "run_plan.h"
 #include "settings.h"
+#include "uncertainty.h"
 #include "zero.h"
 
 #include <array>
+#include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,6 +102,12 @@ struct RunFacts {
     double data_rate_hz = 0.0; ///< the amplifier's actual data rate
 };
 
+/// What the operator chose for the run's verdict.
+struct RunChoices {
+    RunPlan plan = RunPlan::free;
+    std::size_t criterion = 0; ///< index into Settings::ACCEPTANCE_CRITERIA
+};
+
 /// Everything the report shows, computed; its writers lay it out and compute nothing.
 struct RunReport {
     std::string saved_at; ///< local time, ISO 8601 with seconds
@@ -108,9 +120,26 @@ struct RunReport {
     std::vector<Capture> captures; ///< each with both measures of each plane
     std::vector<Separation> separations;
     Verdict verdict;
+
+    std::string strain_unit; ///< the unit of every strain, as the configuration names it ("µε")
+    /// Each capture's figures with their uncertainties, by capture number.
+    std::map<int, CaptureEstimate> estimates;
+    /// The upright separations' machine percents with their uncertainties, in `separations`' order.
+    std::vector<MachineUncertainty> separation_uncertainties;
+    /// The frame's bending per height from the inverted 0/180 pairs, and both poses' mean per height;
+    /// empty without an inverted capture.
+    std::vector<HeightSeparation> inverted_separations;
+    std::vector<MachineUncertainty> inverted_uncertainties; ///< in `inverted_separations`' order
+    std::vector<HeightBending> heights;
+    std::vector<MachineUncertainty> height_uncertainties; ///< in `heights`' order
+    PlanMatrix plan;             ///< the chosen plan over the captures
+    AcceptanceVerdict acceptance; ///< PASS, FAIL or incomplete against the chosen criterion
 };
 
-/// The report of a run, from the captures' own figures.
+/// The report of a run, from the captures' own figures, judged by the plan and criterion chosen (a
+/// criterion index past the configured ones takes the first). Throws SectionMapError when a capture's
+/// planes can't be formed for its uncertainty.
 [[nodiscard]] RunReport make_report(const std::string& saved_at, const RunFacts& facts,
                                     const RunSubject& subject, const std::optional<Zero>& zero,
-                                    const std::vector<Capture>& captures, const Settings& settings);
+                                    const std::vector<Capture>& captures, const Settings& settings,
+                                    const RunChoices& choices = {});

@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+std::string zero_mode_text(ZeroMode mode) {
+    return mode == ZeroMode::clamped ? "zeroed clamped" : "zeroed hanging free";
+}
+
 ChannelMap minus_zero(const ChannelMap& raw, const ChannelMap& offsets) {
     if (offsets.empty())
         return raw;

@@ -6,11 +6,19 @@
 #include <optional>
 #include <string>
 
+/// How the probe was held when it was zeroed. The usual practice zeroes it hanging free from one grip,
+/// so that the bending that closing the second grip causes is measured, not zeroed away.
+enum class ZeroMode { hanging_free, clamped };
+
+/// "zeroed hanging free" or "zeroed clamped", as the record and the report say it.
+[[nodiscard]] std::string zero_mode_text(ZeroMode mode);
+
 /// The zero in force: what is subtracted from each channel, and how it was taken.
 struct Zero {
     ChannelMap offsets;   ///< channel number to its mean at no load
     long long frames = 0; ///< frames averaged
     std::string taken_at; ///< local time, ISO 8601 with seconds
+    ZeroMode mode = ZeroMode::hanging_free;
 };
 
 /// `raw` less each channel's offset; channels without an offset pass unchanged.

@@ -68,4 +68,6 @@ struct Settings {
     /// Criteria the machine bending is accepted against, file order; the shipped ones by default.
     std::vector<AcceptanceCriterion> ACCEPTANCE_CRITERIA = shipped_acceptance_criteria();
     DecisionRule DECISION_RULE = DecisionRule::simple_acceptance; ///< how a figure meets a criterion
+    /// The unit of the amplifier's strains, as reports name it in their column headings.
+    std::string STRAIN_UNIT = "\u00B5\u03B5";
 };
