@@ -80,8 +80,9 @@ TEST_F(LabelHeightsTest, EveryTextGetsTheHeightItsLayoutNeeds) {
             EXPECT_EQ(box->height(), laid_out_height(*box)) << box->text().toStdString();
         }
         // Five lines fit the usual height in a fixed-pitch font; a proportional stand-in may wrap them.
-        if (fixed_pitch_font_here())
+        if (fixed_pitch_font_here()) {
             EXPECT_EQ(v.infoA->height() > usual, step.taller) << v.infoA->text().toStdString();
+        }
     }
 }
 
