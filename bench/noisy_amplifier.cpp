@@ -5,7 +5,7 @@
 #include <cstring>
 
 namespace {
-// Plane A about 150 of bending at an axial strain of about 2000 (7.5 %, class 10); plane B in class 3.
+// Plane A about 160 of bending at an axial strain of about 2000 (8.0 %, class 10); plane B in class 3.
 constexpr std::array<double, 8> NOMINAL{2100, 2130, 1900, 1880, 2010, 2030, 1990, 1975};
 constexpr double NOISE_AMPLITUDE = 6.0; // strain units, uniform in ±6 per gauge
 

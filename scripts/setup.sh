@@ -3,6 +3,8 @@
 # Usage: scripts/setup.sh [build-dir] [extra cmake arguments...]
 # ALIGNMENT_SETUP_FUZZ=1 also installs clang and its fuzzer runtime (for scripts/fuzz.sh); a failure
 # to install them is only a warning. ALIGNMENT_SETUP_TARGETS="t1 t2" builds only those targets.
+# ALIGNMENT_WARNINGS_AS_ERRORS=ON (or OFF) sets the CMake option of that name: a compiler warning in the
+# project's own code fails the build; unset, the build folder keeps what it had (off in a new one).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${1:-"$root/build"}
@@ -24,7 +26,9 @@ if [ "${ALIGNMENT_SETUP_FUZZ:-0}" = 1 ]; then
         echo "warning: could not install clang and its fuzzer runtime" >&2
 fi
 
-cmake -S "$root" -B "$build_dir" "$@" >/dev/null
+warnings=()
+[ -z "${ALIGNMENT_WARNINGS_AS_ERRORS:-}" ] || warnings=(-DALIGNMENT_WARNINGS_AS_ERRORS="$ALIGNMENT_WARNINGS_AS_ERRORS")
+cmake -S "$root" -B "$build_dir" "${warnings[@]}" "$@" >/dev/null
 targets=()
 for t in ${ALIGNMENT_SETUP_TARGETS:-}; do targets+=(--target "$t"); done
 cmake --build "$build_dir" --parallel "$(nproc)" "${targets[@]}"

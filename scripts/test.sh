@@ -5,9 +5,11 @@
 # and installed.
 # Then, where clang and its fuzzer runtime can be had, a short fuzzing run of the configuration path
 # in build-fuzz (skipped with a note otherwise). Last the Windows stage (scripts/windows-test.sh).
+# Every build here fails on a compiler warning in the project's own code (ALIGNMENT_WARNINGS_AS_ERRORS).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
+export ALIGNMENT_WARNINGS_AS_ERRORS=ON
 
 # The formatting first: a badly formatted source fails in seconds, before any build.
 "$root/scripts/install-packages.sh" "format check" clang-format-14

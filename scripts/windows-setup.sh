@@ -3,6 +3,7 @@
 # missing), finds or unpacks the MinGW-w64 prefix, configures and builds build-win/.
 # Usage: scripts/windows-setup.sh [target...]        (no target: everything, tests included)
 # Exit status 3, with a note on standard error, when no prefix can be had.
+# ALIGNMENT_WARNINGS_AS_ERRORS=ON (or OFF) sets the CMake option of that name, as scripts/setup.sh does.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir="$root/build-win"
@@ -23,8 +24,10 @@ packages=(
 
 prefix=$("$root/scripts/windows-prefix-cache.sh")
 
+warnings=()
+[ -z "${ALIGNMENT_WARNINGS_AS_ERRORS:-}" ] || warnings=(-DALIGNMENT_WARNINGS_AS_ERRORS="$ALIGNMENT_WARNINGS_AS_ERRORS")
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-toolchain.cmake" \
-    -DCMAKE_BUILD_TYPE=Release >/dev/null
+    -DCMAKE_BUILD_TYPE=Release "${warnings[@]}" >/dev/null
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 cmake --build "$build_dir" --parallel "$(nproc)" "${targets[@]}"

@@ -5,6 +5,8 @@
 # is skipped; where one can, every failure fails the stage.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# A compiler warning fails the cross build, as it fails every build of the test command.
+export ALIGNMENT_WARNINGS_AS_ERRORS=ON
 if ! "$root/scripts/windows-prefix-cache.sh" --available; then
     echo "Note: the Windows stage is skipped: no MinGW-w64 prefix (put mingw-prefix.tar.xz in ../shared/windows/, or run scripts/windows-prefix.sh)."
     exit 0

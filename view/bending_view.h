@@ -33,7 +33,7 @@ class VerificationDialog;
 class BendingView : public QWidget {
     Q_OBJECT
     // Tests and benchmarks read and drive the window's state and steps through this one class
-    // (tests/support/qt/bending_view_probe.h) and through nothing else.
+    // (view/probe/bending_view_probe.h) and through nothing else.
     friend class BendingViewProbe;
 
 public:

@@ -132,8 +132,12 @@ TEST(Anchors, BillionLaughsStaysSmall) {
     // Ten levels of ten aliases each would be 10^10 leaves if expanded.
     std::string text = "l0: &l0 [lol, lol, lol, lol, lol, lol, lol, lol, lol, lol]\n";
     for (int level = 1; level <= 10; ++level) {
-        const std::string prev = "*l" + std::to_string(level - 1);
-        text += "l" + std::to_string(level) + ": &l" + std::to_string(level) + " [";
+        // The numbers are named strings, not temporaries: GCC 12 at -O3 takes a literal put before a
+        // temporary string for an overlapping copy and warns (-Wrestrict) where nothing overlaps.
+        const std::string number = std::to_string(level);
+        const std::string previous = std::to_string(level - 1);
+        const std::string prev = "*l" + previous;
+        text += "l" + number + ": &l" + number + " [";
         for (int i = 0; i < 10; ++i) {
             text += (i == 0 ? "" : ", ") + prev;
         }

@@ -72,6 +72,13 @@ TEST_P(FrameReading, NewestCompleteFrameOrNothingOrAnError) {
 
 // 8 channels and mult_frames 5 ask for 40 values; counting_read fills the array with 0, 1, 2, ...
 // One case a row, as written: the formatter would put one field a line.
+// GCC 12 at -O3 warns that the values of a case's read "may be used uninitialized" where it destroys
+// the temporary cases of this list (-Wmaybe-uninitialized); every case is whole, so it is a false
+// positive, silenced for this list alone.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, FrameReading,
@@ -115,5 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                   FAILED_READ, "", "GSV86readMultiple error: "}),
     [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
 // clang-format on
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 } // namespace

@@ -67,7 +67,10 @@ std::vector<std::string> lines_of(const std::string& text) {
 // Whether one line of the text holds every one of `cells`, in that order, each as a whole word.
 bool line_holds(const std::string& text, const std::vector<std::string>& cells) {
     for (const std::string& line : lines_of(text)) {
-        const std::string padded = " " + collapsed(line) + " ";
+        // A named string, not a temporary: GCC 12 at -O3 takes a literal put before a temporary string
+        // for an overlapping copy and warns (-Wrestrict) where nothing overlaps.
+        const std::string words = collapsed(line);
+        const std::string padded = " " + words + " ";
         std::size_t at = 0;
         bool all = true;
         for (const std::string& cell : cells) {

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 
     Settings settings = test_settings();
-    // Plane A: 2100/2130/1900/1880 (axial 2002.5, bending about 150, 7.5 %); plane B in class.
+    // Plane A: 2100/2130/1900/1880 (axial 2002.5, bending about 160, 8.0 %); plane B in class.
     script().reads.push_back(frame_read({2100, 2130, 1900, 1880, 2010, 2030, 1990, 1975}));
     BendingView view(settings, scripted_api());
     BendingViewProbe probe(view);
