@@ -56,6 +56,8 @@ std::string record_header(const std::vector<int>& channels) {
         for (const std::string_view column : PLANE_COLUMNS)
             line.text(std::string(plane) + "_" + std::string(column));
     }
+    for (const char* name : {"probe_serial", "probe_calibration_due", "probe_end", "zero_mode"})
+        line.text(name);
     return std::move(line).finish();
 }
 
@@ -84,6 +86,13 @@ std::string record_line(const RecordEvent& event, const std::vector<int>& channe
     }
     add_plane(line, event.plane_a);
     add_plane(line, event.plane_b);
+    line.text(event.subject.probe_serial);
+    line.text(event.subject.probe_calibration_due);
+    if (event.probe_end)
+        line.text(*event.probe_end == ProbeEnd::inverted ? "inverted" : "upright");
+    else
+        line.empty();
+    line.text(event.zero_mode);
     return std::move(line).finish();
 }
 
@@ -114,6 +123,7 @@ RecordEvent capture_event(const RunSubject& subject, const Capture& capture) {
     event.subject = subject;
     event.load = capture.label.load;
     event.orientation_deg = capture.label.orientation_deg;
+    event.probe_end = capture.label.end;
     event.frames = capture.frames;
     event.channels = capture.channels;
     event.zero = capture.zero;
@@ -129,5 +139,6 @@ RecordEvent delete_event(const RunSubject& subject, const std::string& time, con
     event.subject = subject;
     event.load = deleted.label.load;
     event.orientation_deg = deleted.label.orientation_deg;
+    event.probe_end = deleted.label.end;
     return event;
 }

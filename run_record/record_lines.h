@@ -22,11 +22,14 @@ struct RecordEvent {
     ChannelMap zero;                        ///< ch<N>_zero
     std::optional<PlaneFigures> plane_a;
     std::optional<PlaneFigures> plane_b;
+    std::optional<ProbeEnd> probe_end; ///< probe_end: "upright" or "inverted"
+    std::string zero_mode;             ///< zero_mode: "zeroed hanging free" or "zeroed clamped"
 };
 
 /// "time,event,machine,specimen,operator,load,orientation_deg,frames," then ch<N>_mean,ch<N>_std,
 /// ch<N>_zero for each channel in ascending order, then for plane A and B: P_eps_ax,P_eps_bx,P_eps_by,
-/// P_eps_b_mag,P_phi_deg,P_percent_bending,P_class. Ends with CRLF.
+/// P_eps_b_mag,P_phi_deg,P_percent_bending,P_class, then probe_serial,probe_calibration_due,probe_end,
+/// zero_mode. Ends with CRLF.
 [[nodiscard]] std::string record_header(const std::vector<int>& channels);
 
 /// One event in the header's columns, ending with CRLF. Numbers in the shortest form that reads back

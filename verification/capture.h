@@ -23,8 +23,8 @@ struct RunSubject {
     std::string machine;
     std::string specimen;
     std::string operator_name;
-    std::string probe_serial;          ///< the alignment probe's serial number
-    std::string probe_calibration_due; ///< the probe's calibration due date, as typed
+    std::string probe_serial{};          ///< the alignment probe's serial number
+    std::string probe_calibration_due{}; ///< the probe's calibration due date, as typed
 };
 
 /// Which end of the probe is up. Upright, plane A is the upper plane; inverted, the probe is turned end

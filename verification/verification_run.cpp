@@ -58,9 +58,10 @@ void VerificationRun::start(Averaging kind, const RunClock& now, long long durat
     duration_ms_ = duration_ms;
 }
 
-RunOutcome VerificationRun::start_zero(const RunClock& now, long long duration_ms) {
+RunOutcome VerificationRun::start_zero(const RunClock& now, long long duration_ms, ZeroMode mode) {
     if (auto refused = start_refusal(Averaging::zero))
         return *refused;
+    pending_mode_ = mode;
     start(Averaging::zero, now, duration_ms);
     return told({});
 }
@@ -98,11 +99,13 @@ RunOutcome VerificationRun::finish_zero(const RunClock& now) {
     if (const auto why = zero_refusal(averager_))
         return refusal("Zero refused: " + *why + " The previous state is kept.");
     zero_ = make_zero(averager_, now.local);
+    zero_->mode = pending_mode_;
     RunOutcome outcome = told("Zeroed from " + std::to_string(zero_->frames) + " frames.");
     outcome.zero_changed = true;
-    outcome.record_failed = !record(
-        zero_event(subject_, zero_->taken_at, zero_->frames, channel_averages(averager_), zero_->offsets),
-        now);
+    RecordEvent event =
+        zero_event(subject_, zero_->taken_at, zero_->frames, channel_averages(averager_), zero_->offsets);
+    event.zero_mode = zero_mode_text(zero_->mode);
+    outcome.record_failed = !record(event, now);
     return outcome;
 }
 
@@ -156,8 +159,9 @@ std::optional<RunOutcome> VerificationRun::delete_capture(std::size_t index, con
     return outcome;
 }
 
-RunReport VerificationRun::report(const std::string& saved_at, const RunFacts& facts) const {
-    return make_report(saved_at, facts, subject_, zero_, captures_, settings_);
+RunReport VerificationRun::report(const std::string& saved_at, const RunFacts& facts,
+                                  const RunChoices& choices) const {
+    return make_report(saved_at, facts, subject_, zero_, captures_, settings_, choices);
 }
 
 bool VerificationRun::record(const RecordEvent& event, const RunClock& now) {

@@ -47,7 +47,8 @@ public:
 
     /// Starts averaging the raw frames for `duration_ms` into a zero. Refused while an averaging is under
     /// way or after the display stopped.
-    [[nodiscard]] RunOutcome start_zero(const RunClock& now, long long duration_ms);
+    [[nodiscard]] RunOutcome start_zero(const RunClock& now, long long duration_ms,
+                                        ZeroMode mode = ZeroMode::hanging_free);
     /// Starts averaging the zeroed frames for `duration_ms` into a capture labelled `label`; the load's
     /// white space at either end is dropped, so "10 kN " and "10 kN" are one load. Refused as start_zero.
     [[nodiscard]] RunOutcome start_capture(CaptureLabel label, const RunClock& now, long long duration_ms);
@@ -75,8 +76,10 @@ public:
     /// Nothing to do for an index past the last capture.
     [[nodiscard]] std::optional<RunOutcome> delete_capture(std::size_t index, const RunClock& now);
 
-    /// The report of the run as it stands.
-    [[nodiscard]] RunReport report(const std::string& saved_at, const RunFacts& facts) const;
+    /// The report of the run as it stands, judged by the plan and criterion chosen. Throws SectionMapError
+    /// when a capture's planes can't be formed for its uncertainty.
+    [[nodiscard]] RunReport report(const std::string& saved_at, const RunFacts& facts,
+                                   const RunChoices& choices = {}) const;
 
     [[nodiscard]] const std::optional<Zero>& zero() const { return zero_; }
     [[nodiscard]] const std::vector<Capture>& captures() const { return captures_; }
@@ -100,6 +103,7 @@ private:
     long long started_ms_ = 0;
     long long duration_ms_ = 0;
     CaptureLabel pending_label_; ///< the label of the capture under way, as set when it started
+    ZeroMode pending_mode_ = ZeroMode::hanging_free; ///< how the probe is held for the zero under way
     std::optional<std::string> stopped_reason_;
 
     std::optional<Zero> zero_;

@@ -20,8 +20,8 @@ RunClock RunSession::now() const {
             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString()};
 }
 
-RunOutcome RunSession::start_zero(long long duration_ms) {
-    const RunOutcome outcome = run_.start_zero(now(), duration_ms);
+RunOutcome RunSession::start_zero(long long duration_ms, ZeroMode mode) {
+    const RunOutcome outcome = run_.start_zero(now(), duration_ms, mode);
     if (!outcome.refused)
         countdown_->start();
     return outcome;

@@ -30,7 +30,7 @@ public:
     void set_subject(RunSubject subject) { run_.set_subject(std::move(subject)); }
 
     /// Start averaging; on success the countdown runs until the averaging ends (averaging_ended).
-    [[nodiscard]] RunOutcome start_zero(long long duration_ms);
+    [[nodiscard]] RunOutcome start_zero(long long duration_ms, ZeroMode mode = ZeroMode::hanging_free);
     [[nodiscard]] RunOutcome start_capture(CaptureLabel label, long long duration_ms);
     /// Nothing when there was nothing to do; zero_changed follows a cleared zero.
     [[nodiscard]] std::optional<RunOutcome> clear_zero();

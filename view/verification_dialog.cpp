@@ -1,6 +1,7 @@
 #include "verification_dialog.h"
 
 #include "angle_units.h"
+#include "capture_positions.h"
 #include "figure_forms.h"
 #include "message_box.h"
 #include "path_text.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 
 namespace {
 constexpr std::array<int, 4> ORIENTATIONS_DEG{0, 90, 180, 270};
@@ -68,28 +70,66 @@ VerificationDialog::VerificationDialog(RunSession& session, QWidget* parent)
     setModal(false);
 
     auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
     machine_ = new QLineEdit;
     specimen_ = new QLineEdit;
     operator_ = new QLineEdit;
+    probe_serial_ = new QLineEdit;
+    calibration_due_ = new QLineEdit;
+    calibration_due_->setPlaceholderText(QStringLiteral("e.g. 2027-06-30"));
     load_ = new QLineEdit;
     load_->setPlaceholderText(QStringLiteral("e.g. 10 kN"));
     orientation_ = new QComboBox;
     for (const int degrees : ORIENTATIONS_DEG)
         orientation_->addItem(QStringLiteral("%1\u00B0").arg(degrees), degrees);
+    probe_end_ = new QComboBox;
+    probe_end_->addItem(QStringLiteral("Upright"), static_cast<int>(ProbeEnd::upright));
+    probe_end_->addItem(QStringLiteral("Inverted"), static_cast<int>(ProbeEnd::inverted));
+    zero_mode_ = new QComboBox;
+    zero_mode_->addItem(QStringLiteral("Hanging free from one grip"), static_cast<int>(ZeroMode::hanging_free));
+    zero_mode_->addItem(QStringLiteral("Clamped in both grips"), static_cast<int>(ZeroMode::clamped));
+    plan_ = new QComboBox;
+    for (const RunPlan plan : RUN_PLANS)
+        plan_->addItem(text_of(plan_name(plan)), static_cast<int>(plan));
+    criterion_ = new QComboBox;
+    for (const AcceptanceCriterion& criterion : session_.run().settings().ACCEPTANCE_CRITERIA)
+        criterion_->addItem(
+            QStringLiteral("%1 (%2 %)").arg(text_of(criterion.name), text_of(percent_figure(criterion.max_percent))));
     capture_time_ = new QDoubleSpinBox;
     capture_time_->setDecimals(1);
     capture_time_->setRange(0.2, 60.0);
     capture_time_->setSingleStep(0.5);
     capture_time_->setValue(2.0);
     capture_time_->setSuffix(QStringLiteral(" s"));
-    form->addRow(QStringLiteral("&Machine"), machine_);
-    form->addRow(QStringLiteral("&Specimen"), specimen_);
-    form->addRow(QStringLiteral("O&perator"), operator_);
-    form->addRow(QStringLiteral("&Load"), load_);
-    form->addRow(QStringLiteral("&Orientation"), orientation_);
-    form->addRow(QStringLiteral("Capture &time"), capture_time_);
-    layout->addLayout(form);
+
+    // Who and what on the left; the run's plan, the next capture and how to zero on the right.
+    auto* forms = new QHBoxLayout;
+    auto* about = new QFormLayout;
+    about->addRow(QStringLiteral("&Machine"), machine_);
+    about->addRow(QStringLiteral("&Specimen"), specimen_);
+    about->addRow(QStringLiteral("O&perator"), operator_);
+    about->addRow(QStringLiteral("Probe seri&al no."), probe_serial_);
+    about->addRow(QStringLiteral("Calibration d&ue"), calibration_due_);
+    auto* run = new QFormLayout;
+    run->addRow(QStringLiteral("Pla&n"), plan_);
+    run->addRow(QStringLiteral("Cr&iterion"), criterion_);
+    run->addRow(QStringLiteral("&Load"), load_);
+    run->addRow(QStringLiteral("&Orientation"), orientation_);
+    run->addRow(QStringLiteral("Probe &end"), probe_end_);
+    run->addRow(QStringLiteral("Zero wit&h probe"), zero_mode_);
+    run->addRow(QStringLiteral("Capture &time"), capture_time_);
+    forms->addLayout(about, 1);
+    forms->addLayout(run, 1);
+    layout->addLayout(forms);
+
+    auto* guidance = new QLabel(QStringLiteral(
+        "Zero at no load with the probe hanging free from one grip, then close the second grip: the "
+        "bending that closing it causes is measured, not zeroed away. Orientation 90\u00B0 means the probe "
+        "turned in the grips from its 0\u00B0 gauge toward its 90\u00B0 gauge, until the 0\u00B0 gauge "
+        "faces where the 90\u00B0 gauge faced. Inverted: the probe turned end over end about the line "
+        "through its 0\u00B0 and 180\u00B0 gauges, plane A now below. The verdict is the machine "
+        "bending's; the capture classes include the probe's own bending."));
+    guidance->setWordWrap(true);
+    layout->addWidget(guidance);
 
     auto* buttons = new QHBoxLayout;
     zero_button_ = new QPushButton(QStringLiteral("&Zero"));
@@ -112,13 +152,25 @@ VerificationDialog::VerificationDialog(RunSession& session, QWidget* parent)
     layout->addWidget(status_);
     layout->addWidget(message_);
 
-    table_ = new QTableWidget(0, 15);
+    plan_status_ = new QLabel;
+    plan_status_->setWordWrap(true);
+    plan_table_ = new QTableWidget(0, 0);
+    plan_table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    plan_table_->setSelectionMode(QAbstractItemView::NoSelection);
+    plan_table_->setFocusPolicy(Qt::NoFocus);
+    plan_table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    plan_table_->setMaximumHeight(110);
+    layout->addWidget(plan_status_);
+    layout->addWidget(plan_table_);
+
+    table_ = new QTableWidget(0, 17);
     table_->setHorizontalHeaderLabels(
         {QStringLiteral("#"), QStringLiteral("Time"), QStringLiteral("Load"), QStringLiteral("Orientation"),
          QStringLiteral("Frames"), QStringLiteral("A axial"), QStringLiteral("A bending"),
          QStringLiteral("A phi [\u00B0]"), QStringLiteral("A %bending"), QStringLiteral("A class"),
          QStringLiteral("B axial"), QStringLiteral("B bending"), QStringLiteral("B phi [\u00B0]"),
-         QStringLiteral("B %bending"), QStringLiteral("B class")});
+         QStringLiteral("B %bending"), QStringLiteral("B class"), QStringLiteral("A u(%bending)"),
+         QStringLiteral("B u(%bending)")});
     table_->verticalHeader()->setVisible(false);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -136,12 +188,15 @@ VerificationDialog::VerificationDialog(RunSession& session, QWidget* parent)
     connect(table_, &QTableWidget::itemSelectionChanged, this, &VerificationDialog::show_state);
     const auto subject_changed = [this] {
         session_.set_subject({machine_->text().toStdString(), specimen_->text().toStdString(),
-                              operator_->text().toStdString()});
+                              operator_->text().toStdString(), probe_serial_->text().toStdString(),
+                              calibration_due_->text().toStdString()});
     };
-    for (QLineEdit* field : {machine_, specimen_, operator_})
+    for (QLineEdit* field : {machine_, specimen_, operator_, probe_serial_, calibration_due_})
         connect(field, &QLineEdit::textChanged, this, subject_changed);
+    connect(plan_, &QComboBox::currentIndexChanged, this, &VerificationDialog::show_plan_and_uncertainties);
 
-    resize(1080, 460);
+    resize(1120, 700);
+    show_plan_and_uncertainties();
     show_state();
 }
 
@@ -149,16 +204,19 @@ void VerificationDialog::start_averaging(Averaging kind) {
     const long long duration_ms = std::llround(capture_time_->value() * 1000.0);
     const RunOutcome outcome =
         kind == Averaging::zero
-            ? session_.start_zero(duration_ms)
-            : session_.start_capture({load_->text().toStdString(), orientation_->currentData().toInt()},
+            ? session_.start_zero(duration_ms, static_cast<ZeroMode>(zero_mode_->currentData().toInt()))
+            : session_.start_capture({load_->text().toStdString(), orientation_->currentData().toInt(),
+                                      static_cast<ProbeEnd>(probe_end_->currentData().toInt())},
                                      duration_ms);
     show_outcome(outcome);
     show_state();
 }
 
 void VerificationDialog::averaging_ended(Averaging kind, const RunOutcome& outcome) {
-    if (kind == Averaging::capture && !outcome.refused)
+    if (kind == Averaging::capture && !outcome.refused) {
         add_row(session_.run().captures().back());
+        show_plan_and_uncertainties();
+    }
     show_outcome(outcome);
     show_state();
 }
@@ -177,6 +235,7 @@ void VerificationDialog::delete_capture() {
     if (!outcome)
         return;
     table_->removeRow(row);
+    show_plan_and_uncertainties();
     show_outcome(*outcome);
     show_state();
 }
@@ -185,7 +244,12 @@ void VerificationDialog::save_report() {
     if (session_.run().averaging() != Averaging::none)
         return refuse(QStringLiteral("Wait until the averaging under way has ended."));
     const QDateTime now = QDateTime::currentDateTime();
-    const RunReport report = session_.run().report(local_time_iso(now).toStdString(), facts_);
+    RunReport report;
+    try {
+        report = session_.run().report(local_time_iso(now).toStdString(), facts_, choices());
+    } catch (const std::exception& e) {
+        return refuse(QStringLiteral("Report refused: %1").arg(text_of(e.what())));
+    }
     // The main window as it is now, the picture the report ends with.
     const QImage picture = parentWidget() != nullptr ? parentWidget()->grab().toImage() : QImage();
     const SavedReport saved = ::save_report(
@@ -219,8 +283,8 @@ void VerificationDialog::add_row(const Capture& capture) {
     // The time of day only: the date is the run's, and the record has both.
     QStringList cells{
         QString::number(capture.number), text_of(capture.time).section(u'T', 1), text_of(capture.label.load),
-        QStringLiteral("%1\u00B0").arg(capture.label.orientation_deg), QString::number(capture.frames)};
-    cells << plane_cells(capture.a) << plane_cells(capture.b);
+        text_of(position_name(position_of(capture.label))), QString::number(capture.frames)};
+    cells << plane_cells(capture.a) << plane_cells(capture.b) << QString() << QString();
     const int row = table_->rowCount();
     table_->insertRow(row);
     const QString steadiness = steadiness_text(capture);
@@ -230,6 +294,63 @@ void VerificationDialog::add_row(const Capture& capture) {
         table_->setItem(row, column, item);
     }
     table_->scrollToItem(table_->item(row, 0));
+}
+
+RunChoices VerificationDialog::choices() const {
+    return {static_cast<RunPlan>(plan_->currentData().toInt()),
+            static_cast<std::size_t>(std::max(0, criterion_->currentIndex()))};
+}
+
+void VerificationDialog::show_plan_and_uncertainties() {
+    const std::vector<Capture>& captures = session_.run().captures();
+    const PlanMatrix plan = plan_matrix(choices().plan, captures);
+    plan_status_->setText(plan.complete ? QStringLiteral("Plan complete.")
+                                        : QStringLiteral("Plan incomplete: %1.").arg(text_of(plan.missing)));
+    plan_table_->clear();
+    plan_table_->setRowCount(static_cast<int>(plan.rows.size()));
+    plan_table_->setColumnCount(static_cast<int>(plan.positions.size()));
+    QStringList positions;
+    for (const Position& position : plan.positions)
+        positions << text_of(position_name(position));
+    plan_table_->setHorizontalHeaderLabels(positions);
+    QStringList loads;
+    for (int row = 0; row < static_cast<int>(plan.rows.size()); ++row) {
+        const PlanRow& load = plan.rows[static_cast<std::size_t>(row)];
+        loads << text_of(load.load);
+        for (int column = 0; column < static_cast<int>(load.cells.size()); ++column) {
+            const PlanCell& cell = load.cells[static_cast<std::size_t>(column)];
+            QString text;
+            if (cell.state == CellState::captured || cell.state == CellState::extra)
+                text = QStringLiteral("captured (%1)").arg(cell.latest_capture);
+            else if (cell.state == CellState::missing)
+                text = QStringLiteral("missing");
+            plan_table_->setItem(row, column, new QTableWidgetItem(text));
+        }
+    }
+    plan_table_->setVerticalHeaderLabels(loads);
+
+    // Repeated captures at a load and position add their spread to each other's uncertainty, so every
+    // row is shown anew.
+    std::map<int, CaptureEstimate> estimates;
+    try {
+        estimates = capture_estimates(captures, session_.run().settings());
+    } catch (const std::exception&) {
+        // A plane that can't be formed was refused with its capture; nothing to show then.
+    }
+    constexpr int U_A_COLUMN = 15;
+    for (int row = 0; row < table_->rowCount() && row < static_cast<int>(captures.size()); ++row) {
+        const auto estimate = estimates.find(captures[static_cast<std::size_t>(row)].number);
+        for (const int plane : {0, 1}) {
+            QTableWidgetItem* item = table_->item(row, U_A_COLUMN + plane);
+            if (item == nullptr)
+                continue;
+            item->setText(estimate == estimates.end()
+                              ? QString()
+                              : text_of(percent_figure(
+                                    plane_uncertainty(plane == 0 ? estimate->second.a : estimate->second.b)
+                                        .percent)));
+        }
+    }
 }
 
 void VerificationDialog::refuse(const QString& message) {

@@ -43,7 +43,10 @@ private:
     void refuse(const QString& message);
     void tell(const QString& message);
     void add_row(const Capture& capture);
+    /// The plan's matrix and the captures' uncertainties, as the captures now stand.
+    void show_plan_and_uncertainties();
     void show_state();
+    [[nodiscard]] RunChoices choices() const;
 
     RunSession& session_;
     RunFacts facts_;
@@ -51,6 +54,12 @@ private:
     QLineEdit* machine_;
     QLineEdit* specimen_;
     QLineEdit* operator_;
+    QLineEdit* probe_serial_;
+    QLineEdit* calibration_due_;
+    QComboBox* plan_;
+    QComboBox* criterion_;
+    QComboBox* probe_end_;
+    QComboBox* zero_mode_;
     QLineEdit* load_;
     QComboBox* orientation_;
     QDoubleSpinBox* capture_time_; ///< seconds
@@ -61,5 +70,7 @@ private:
     QPushButton* report_button_;
     QLabel* status_;  ///< whether a zero is in force, since when, from how many frames
     QLabel* message_; ///< the outcome of the last action, or why it was refused
+    QLabel* plan_status_; ///< whether the plan is complete, and what it still needs
+    QTableWidget* plan_table_; ///< loads by positions: captured, missing
     QTableWidget* table_;
 };

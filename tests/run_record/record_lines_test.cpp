@@ -45,6 +45,8 @@ TEST(RecordHeader, NamesEveryColumnInOrder) {
         const auto columns = plane_columns(plane);
         expected.insert(expected.end(), columns.begin(), columns.end());
     }
+    for (const char* column : {"probe_serial", "probe_calibration_due", "probe_end", "zero_mode"})
+        expected.emplace_back(column);
     const std::string header = record_header({2, 5, 9});
     EXPECT_TRUE(header.ends_with("\r\n"));
     EXPECT_EQ(read_csv(header, CsvLineEnds::crlf), (std::vector<CsvRow>{expected}));
@@ -66,7 +68,7 @@ TEST_P(RecordHeaderChannels, NamesEachChannelOnceInAscendingOrder) {
     ASSERT_EQ(rows.size(), 1u);
     const CsvRow& header = rows[0];
     const std::size_t channel_count = GetParam().ascending.size();
-    ASSERT_EQ(header.size(), LEADING_COLUMNS.size() + 3 * channel_count + 14);
+    ASSERT_EQ(header.size(), LEADING_COLUMNS.size() + 3 * channel_count + 14 + 4);
     for (std::size_t i = 0; i < channel_count; ++i) {
         const std::string ch = "ch" + std::to_string(GetParam().ascending[i]);
         const std::size_t first = LEADING_COLUMNS.size() + 3 * i;
@@ -211,9 +213,11 @@ TEST_F(RecordEvents, CaptureRecordsEverything) {
                                              MEANS,
                                              ZEROS,
                                              plane_columns("A"),
-                                             plane_columns("B")}));
+                                             plane_columns("B"),
+                                             {"probe_end"}}));
     EXPECT_EQ(cells.at("time"), c.time);
     EXPECT_EQ(cells.at("event"), "capture");
+    EXPECT_EQ(cells.at("probe_end"), "upright");
     expect_subject(cells);
     EXPECT_EQ(cells.at("load"), "10 kN");
     EXPECT_EQ(cells.at("orientation_deg"), "90");
@@ -255,7 +259,7 @@ TEST_F(RecordEvents, CaptureWithoutZeroLeavesTheZeroCellsEmpty) {
 
 TEST_F(RecordEvents, DeleteRecordsWhichCaptureWithItsLabel) {
     const Cells cells = read_back(delete_event(SUBJECT, "2026-12-15T21:40:00", capture()));
-    expect_filled_exactly(cells, columns_of({SUBJECT_COLUMNS, {"load", "orientation_deg"}}));
+    expect_filled_exactly(cells, columns_of({SUBJECT_COLUMNS, {"load", "orientation_deg", "probe_end"}}));
     EXPECT_EQ(cells.at("time"), "2026-12-15T21:40:00");
     EXPECT_EQ(cells.at("event"), "delete 7");
     expect_subject(cells);

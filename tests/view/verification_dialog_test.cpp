@@ -100,8 +100,10 @@ TEST_F(VerificationDialogTest, ControlsAndTheirMnemonics) {
     EXPECT_FALSE(dialog.isModal());
     ASSERT_TRUE(activate_window(&dialog));
     const std::vector<std::pair<Qt::Key, QWidget*>> mnemonics{
-        {Qt::Key_M, d.machine}, {Qt::Key_S, d.specimen},    {Qt::Key_P, d.operator_name},
-        {Qt::Key_L, d.load},    {Qt::Key_O, d.orientation}, {Qt::Key_T, d.capture_time}};
+        {Qt::Key_M, d.machine},      {Qt::Key_S, d.specimen},    {Qt::Key_P, d.operator_name},
+        {Qt::Key_L, d.load},         {Qt::Key_O, d.orientation}, {Qt::Key_T, d.capture_time},
+        {Qt::Key_A, d.probe_serial}, {Qt::Key_U, d.calibration_due}, {Qt::Key_N, d.plan},
+        {Qt::Key_I, d.criterion},    {Qt::Key_E, d.probe_end},   {Qt::Key_H, d.zero_mode}};
     for (const auto& [key, widget] : mnemonics) {
         // Each key has to move the focus: it starts elsewhere.
         (widget == d.machine ? d.specimen : d.machine)->setFocus();
@@ -116,6 +118,20 @@ TEST_F(VerificationDialogTest, ControlsAndTheirMnemonics) {
     for (int i = 0; i < d.orientation->count(); ++i)
         orientations << d.orientation->itemText(i);
     EXPECT_EQ(orientations, QStringList({"0°", "90°", "180°", "270°"}));
+    const auto items = [](const QComboBox* box) {
+        QStringList texts;
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+        return texts;
+    };
+    EXPECT_EQ(items(d.plan), QStringList({"Free", "0° and 180°", "0°, 90°, 180°, 270°",
+                                          "Upright and inverted, each at 0° and 180°"}));
+    EXPECT_EQ(d.plan->currentIndex(), 0);
+    EXPECT_EQ(items(d.criterion), QStringList({"Static tests, ductile metals (10.00 %)",
+                                               "Static tests, brittle metals and composites (8.00 %)",
+                                               "Fatigue tests (5.00 %)"}));
+    EXPECT_EQ(items(d.probe_end), QStringList({"Upright", "Inverted"}));
+    EXPECT_EQ(items(d.zero_mode), QStringList({"Hanging free from one grip", "Clamped in both grips"}));
     EXPECT_EQ(d.orientation->currentIndex(), 0);
     EXPECT_DOUBLE_EQ(d.capture_time->minimum(), 0.2);
     EXPECT_DOUBLE_EQ(d.capture_time->maximum(), 60.0);
@@ -207,8 +223,11 @@ TEST_F(VerificationDialogTest, CaptureOfZeroedMeansAddsARowAndARecordLine) {
     for (int column = 0; column < d.table->columnCount(); ++column)
         cells << d.table->item(0, column)->text();
     const Capture& capture = d.run.captures().front();
-    EXPECT_EQ(cells.mid(2), QStringList({"10 kN", "180°", QString::number(capture.frames), "2000", "141.421",
-                                         "45.0", "7.07", "Class 10", "505", "10", "0.0", "1.98", "Class 3"}));
+    EXPECT_EQ(cells.mid(2, 13), QStringList({"10 kN", "180°", QString::number(capture.frames), "2000", "141.421",
+                                             "45.0", "7.07", "Class 10", "505", "10", "0.0", "1.98", "Class 3"}));
+    // The same value every frame: no scatter, so no uncertainty of its own.
+    EXPECT_EQ(cells.mid(15), QStringList({"0.00", "0.00"}));
+    EXPECT_EQ(d.plan_status->text(), "Plan incomplete: 10 kN: no 0° capture.");
     EXPECT_EQ(cells[0], "1");
     EXPECT_EQ(d.message->text(), QStringLiteral("Capture 1 taken from %1 frames.").arg(capture.frames));
     EXPECT_TRUE(d.table->item(0, 5)->toolTip().startsWith(QStringLiteral("channel 1: 2100 \u00B1 0")))
