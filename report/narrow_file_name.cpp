@@ -21,8 +21,8 @@ std::optional<std::string> ansi(const std::wstring& wide) {
         return std::string();
     const int length = static_cast<int>(wide.size());
     BOOL substituted = FALSE;
-    const int size =
-        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length, nullptr, 0, nullptr, &substituted);
+    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length, nullptr, 0,
+                                         nullptr, &substituted);
     if (size <= 0 || substituted)
         return std::nullopt;
     std::string narrow(static_cast<std::size_t>(size), '\0');

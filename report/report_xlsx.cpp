@@ -86,7 +86,8 @@ std::vector<SummaryLine> summary_lines(const RunReport& report) {
         lines.push_back({"Zero taken at", text(readable_time(report.zero->taken_at))});
         lines.push_back({"Zero frames", count(report.zero->frames)});
     } else {
-        lines.push_back({"Zero", text("none in force: the captures are of the values as the amplifier gave them")});
+        lines.push_back(
+            {"Zero", text("none in force: the captures are of the values as the amplifier gave them")});
     }
     lines.push_back({"Percent table from axial strain", figure(AXIAL_STRAIN_THRESHOLD)});
     lines.push_back({"Out-of-class entry", text(report.out_of_class.name)});
@@ -110,8 +111,8 @@ const std::vector<Column<CapturePlane>> CAPTURE_COLUMNS{
     {"plane", [](const CapturePlane& r) { return text(r.plane); }, 7},
     {"axial_strain", [](const CapturePlane& r) { return figure(r.figures.result.eps_ax); }},
     {"vector_mag", [](const CapturePlane& r) { return figure(r.figures.measures.vector_mag); }},
-    {"vector_phi_deg", [](const CapturePlane& r) { return figure(degrees_from_radians(r.figures.result.phi)); },
-     15},
+    {"vector_phi_deg",
+     [](const CapturePlane& r) { return figure(degrees_from_radians(r.figures.result.phi)); }, 15},
     {"vector_percent", [](const CapturePlane& r) { return figure(r.figures.measures.vector_percent); }, 15},
     {"class", [](const CapturePlane& r) { return text(r.figures.class_name); }, 14},
     {"gauge_max", [](const CapturePlane& r) { return figure(r.figures.measures.gauge_max); }},
@@ -135,7 +136,8 @@ const std::vector<Column<Separation>> SEPARATION_COLUMNS{
     {"machine_mag", [](const Separation& s) { return separated(s, s.machine.mag); }, 13},
     {"machine_phi_deg", [](const Separation& s) { return separated(s, s.machine.phi_deg); }, 16},
     {"machine_percent", [](const Separation& s) { return separated(s, s.machine.percent); }, 16},
-    {"machine_class", [](const Separation& s) { return s.missing.empty() ? text(s.machine_class) : Cell{}; }, 14},
+    {"machine_class", [](const Separation& s) { return s.missing.empty() ? text(s.machine_class) : Cell{}; },
+     14},
     {"specimen_mag", [](const Separation& s) { return separated(s, s.specimen.mag); }, 13},
     {"specimen_phi_deg", [](const Separation& s) { return separated(s, s.specimen.phi_deg); }, 17},
     {"specimen_percent", [](const Separation& s) { return separated(s, s.specimen.percent); }, 17},
@@ -292,7 +294,8 @@ private:
             error = worksheet_write_number(sheet, row, col, *number, format);
         else if (const std::string* string = std::get_if<std::string>(&cell))
             // An empty text is an empty cell, as in the CSV.
-            error = string->empty() ? LXW_NO_ERROR : worksheet_write_string(sheet, row, col, string->c_str(), format);
+            error = string->empty() ? LXW_NO_ERROR
+                                    : worksheet_write_string(sheet, row, col, string->c_str(), format);
         if (error != LXW_NO_ERROR)
             ok_ = false;
     }
