@@ -75,7 +75,8 @@ TEST_F(ReportXlsx, HasTheSummaryAndOneSheetPerTableInOrder) {
     std::vector<std::string> names;
     for (const Sheet& sheet : *workbook)
         names.push_back(sheet.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Summary", "Captures", "Machine and probe", "Zero", "Class tables"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Summary", "Captures", "Machine and probe", "Zero", "Class tables"}));
 }
 
 // Every separation row, cell by cell, as the CSV has it: its numbers as number cells that read back as
@@ -93,13 +94,16 @@ TEST_F(ReportXlsx, MachineAndProbeSheetHoldsTheCsvsFigures) {
             const Cell cell = sheet.at(row, c);
             double number = 0.0;
             const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-            const bool is_number = error == std::errc() && end == text.data() + text.size() && std::isfinite(number);
+            const bool is_number =
+                error == std::errc() && end == text.data() + text.size() && std::isfinite(number);
             if (text.empty())
                 EXPECT_TRUE(cell.empty()) << "row " << row << ", " << csv[0][c] << ": " << cell;
             else if (is_number)
-                EXPECT_TRUE(cell.is_number(number)) << "row " << row << ", " << csv[0][c] << ": " << text << " vs " << cell;
+                EXPECT_TRUE(cell.is_number(number))
+                    << "row " << row << ", " << csv[0][c] << ": " << text << " vs " << cell;
             else
-                EXPECT_TRUE(cell.is_text(text)) << "row " << row << ", " << csv[0][c] << ": " << text << " vs " << cell;
+                EXPECT_TRUE(cell.is_text(text))
+                    << "row " << row << ", " << csv[0][c] << ": " << text << " vs " << cell;
         }
     }
     // After the CSV's columns: the captures used, and what is missing.
@@ -131,18 +135,21 @@ TEST_F(ReportXlsx, SummaryStatesTheRunsFactsAndTheVerdictAsThePdfDoes) {
         {"Out-of-class entry", "out of class"},
     };
     for (const auto& [item, value] : texts)
-        EXPECT_TRUE(summary_value(summary, item).is_text(value)) << item << ": " << summary_value(summary, item);
+        EXPECT_TRUE(summary_value(summary, item).is_text(value))
+            << item << ": " << summary_value(summary, item);
     EXPECT_TRUE(summary_value(summary, "Actual data rate (Hz)").is_number(49.9871));
     EXPECT_TRUE(summary_value(summary, "Zero frames").is_number(250));
     EXPECT_TRUE(summary_value(summary, "Percent table from axial strain").is_number(1000));
-    EXPECT_TRUE(summary_value(summary, "Verdict", 0)
-                    .is_text("Worst class over all captures and planes: Class 10, capture 3, plane B, judged on "
-                             "percent bending 4.45 % at axial strain 1600 against the percent table."))
+    EXPECT_TRUE(
+        summary_value(summary, "Verdict", 0)
+            .is_text("Worst class over all captures and planes: Class 10, capture 3, plane B, judged on "
+                     "percent bending 4.45 % at axial strain 1600 against the percent table."))
         << summary_value(summary, "Verdict", 0);
-    EXPECT_TRUE(summary_value(summary, "Verdict", 1)
-                    .is_text("Worst class of the machine bending: Class 10, load 10 kN, \"hold\", plane A, pair "
-                             "0/180, judged on percent bending 5.11768 % at axial strain 1599.88 against the "
-                             "percent table."))
+    EXPECT_TRUE(
+        summary_value(summary, "Verdict", 1)
+            .is_text("Worst class of the machine bending: Class 10, load 10 kN, \"hold\", plane A, pair "
+                     "0/180, judged on percent bending 5.11768 % at axial strain 1599.88 against the "
+                     "percent table."))
         << summary_value(summary, "Verdict", 1);
 }
 
@@ -154,11 +161,12 @@ TEST_F(ReportXlsx, CapturesZeroAndClassTablesAreNumberTables) {
     // One row per capture and plane, plane A first.
     const Sheet captures = workbook_reading::sheet(*workbook, "Captures");
     ASSERT_EQ(captures.rows.size(), 1 + 2 * report.captures.size());
-    const auto at = [&](std::size_t row, const char* name) { return captures.at(row, column(captures, name)); };
+    const auto at = [&](std::size_t row, const char* name) {
+        return captures.at(row, column(captures, name));
+    };
     for (std::size_t i = 0; i < report.captures.size(); ++i) {
         const Capture& c = report.captures[i];
-        for (const auto& [offset, plane, figures] :
-             {std::tuple{1u, "A", &c.a}, std::tuple{2u, "B", &c.b}}) {
+        for (const auto& [offset, plane, figures] : {std::tuple{1u, "A", &c.a}, std::tuple{2u, "B", &c.b}}) {
             const std::size_t row = 2 * i + offset;
             SCOPED_TRACE("capture " + std::to_string(c.number) + ", plane " + plane);
             EXPECT_TRUE(at(row, "capture").is_number(c.number));
@@ -169,7 +177,8 @@ TEST_F(ReportXlsx, CapturesZeroAndClassTablesAreNumberTables) {
             EXPECT_TRUE(at(row, "axial_strain").is_number(figures->result.eps_ax));
             EXPECT_TRUE(at(row, "vector_mag").is_number(figures->measures.vector_mag));
             EXPECT_EQ(at(row, "vector_phi_deg").kind, Cell::Kind::number);
-            EXPECT_NEAR(at(row, "vector_phi_deg").number, figures->result.phi * 180.0 / std::numbers::pi, 1e-9);
+            EXPECT_NEAR(at(row, "vector_phi_deg").number, figures->result.phi * 180.0 / std::numbers::pi,
+                        1e-9);
             EXPECT_TRUE(at(row, "vector_percent").is_number(figures->measures.vector_percent));
             EXPECT_TRUE(at(row, "class").is_text(figures->class_name));
             EXPECT_TRUE(at(row, "gauge_max").is_number(figures->measures.gauge_max));
@@ -188,9 +197,10 @@ TEST_F(ReportXlsx, CapturesZeroAndClassTablesAreNumberTables) {
     }
 
     const Sheet classes = workbook_reading::sheet(*workbook, "Class tables");
-    const std::vector<std::vector<std::string>> expected{
-        {"small strain", "bending magnitude", "Class 3"}, {"small strain", "bending magnitude", "Class 10"},
-        {"percent", "percent bending", "Class 3"},        {"percent", "percent bending", "Class 10"}};
+    const std::vector<std::vector<std::string>> expected{{"small strain", "bending magnitude", "Class 3"},
+                                                         {"small strain", "bending magnitude", "Class 10"},
+                                                         {"percent", "percent bending", "Class 3"},
+                                                         {"percent", "percent bending", "Class 10"}};
     const std::vector<double> limits{30, 100, 3, 10};
     ASSERT_EQ(classes.rows.size(), 1 + expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -226,7 +236,8 @@ TEST_F(ReportXlsx, NonFiniteFiguresAreTextsAsInTheCsv) {
 
     const Sheet zero = workbook_reading::sheet(*workbook, "Zero");
     EXPECT_TRUE(zero.at(3, 1).is_text("nan")) << zero.at(3, 1);
-    EXPECT_TRUE(summary_value(workbook_reading::sheet(*workbook, "Summary"), "Actual data rate (Hz)").is_text("inf"));
+    EXPECT_TRUE(
+        summary_value(workbook_reading::sheet(*workbook, "Summary"), "Actual data rate (Hz)").is_text("inf"));
 }
 
 TEST_F(ReportXlsx, RunWithoutCapturesOrZeroHasTheTablesHeadersOnly) {
@@ -239,8 +250,10 @@ TEST_F(ReportXlsx, RunWithoutCapturesOrZeroHasTheTablesHeadersOnly) {
     }
     const Sheet summary = workbook_reading::sheet(*workbook, "Summary");
     EXPECT_EQ(summary_value(summary, "Zero").kind, Cell::Kind::text);
-    EXPECT_TRUE(summary_value(summary, "Verdict", 0).is_text("Worst class over all captures and planes: no captures."));
-    EXPECT_TRUE(summary_value(summary, "Verdict", 1).is_text("Worst class of the machine bending: no complete pair."));
+    EXPECT_TRUE(summary_value(summary, "Verdict", 0)
+                    .is_text("Worst class over all captures and planes: no captures."));
+    EXPECT_TRUE(summary_value(summary, "Verdict", 1)
+                    .is_text("Worst class of the machine bending: no complete pair."));
 }
 
 TEST_F(ReportXlsx, ReplacesAnOlderFileOfTheSameName) {

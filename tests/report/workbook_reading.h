@@ -169,6 +169,7 @@ inline void expect_whole_workbook(const std::filesystem::path& path) {
 
 #define SKIP_WITHOUT_OPENPYXL(workbook)                                                                      \
     if (!(workbook))                                                                                         \
-    GTEST_SKIP() << "no python3 with openpyxl (Debian's python3-openpyxl) on the PATH or in /usr/bin (under Wine the "  \
+    GTEST_SKIP() << "no python3 with openpyxl (Debian's python3-openpyxl) on the PATH or in /usr/bin "       \
+                    "(under Wine the "                                                                       \
                     "Linux python3 can't be started): the workbook was written and is a zip archive, but "   \
                     "its cells are not read back"
