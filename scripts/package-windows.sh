@@ -3,7 +3,8 @@
 # dist/alignment_view-win64.zip: what `cmake --install` lays out (alignment_view.exe, resources/ with
 # the default configuration naming the vendor's MEGSV86x64.dll and the simulated amplifier library,
 # "simulated amplifier/" with a ready configuration for it, README.txt, licenses/), plus every DLL the
-# program needs (Qt, its platform and style plugins, the compiler runtime). No arguments.
+# program needs (Qt, its platform and style plugins, the compiler runtime) and the licence texts of the
+# prefix's static libraries in the program (libxlsxwriter, zlib). No arguments.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/windows-setup.sh" alignment_view megsv86_sim
@@ -24,6 +25,11 @@ cp "$prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
     cp "$(realpath "$($cxx -print-file-name=$dll)")" "$stage/"
 done
+# The licence texts of the static libraries from the prefix that the program contains (the workbook's
+# libxlsxwriter, with the parts it bundles, and zlib), as the prefix's recipe took them from Debian's
+# sources.
+cp "$prefix/share/licenses/libxlsxwriter/License.txt" "$stage/licenses/libxlsxwriter.txt"
+cp "$prefix/share/licenses/zlib/LICENSE" "$stage/licenses/zlib.txt"
 
 # The licence notice names the Qt it was written for; a prefix with another Qt needs a new notice.
 qt_version=$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$prefix/lib/cmake/Qt6/Qt6ConfigVersionImpl.cmake")

@@ -13,11 +13,11 @@ shift || true
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libgl-dev libegl-dev
-    libyaml-cpp-dev libfmt-dev
+    libyaml-cpp-dev libfmt-dev libxlsxwriter-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool fonts-dejavu-core
     clang-format
-    poppler-utils
+    poppler-utils python3-openpyxl
 )
 "$root/scripts/install-packages.sh" build "${packages[@]}"
 

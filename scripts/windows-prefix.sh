@@ -4,7 +4,8 @@
 # same recipe. About an hour on 2 cores, nearly all of it Qt. Needs root or sudo for apt-get.
 #
 #   Qt 6.4.2 (Core, Gui, Widgets; windows, offscreen and minimal platform plugins; Fusion, Windows and
-#   WindowsVista styles), shared; yaml-cpp 0.7, fmt 9.1 and GoogleTest 1.12, static.
+#   WindowsVista styles), shared; yaml-cpp 0.7, fmt 9.1, GoogleTest 1.12, zlib 1.2.13 and libxlsxwriter
+#   1.1.4 (with its bundled minizip), static, with the licence texts of the last two in share/licenses/.
 #
 # Usage: scripts/windows-prefix.sh [ARCHIVE.tar.xz]
 # The prefix lands in build-win-prefix/built/mingw-prefix, where scripts/windows-prefix-cache.sh
@@ -32,10 +33,12 @@ if ! apt-get source --print-uris qt6-base >/dev/null 2>&1; then
 fi
 rm -rf "$work" "$prefix"
 mkdir -p "$work" && cd "$work"
-apt-get source --download-only qt6-base yaml-cpp fmtlib >/dev/null
+apt-get source --download-only qt6-base yaml-cpp fmtlib zlib libxlsxwriter >/dev/null
 tar xf qt6-base_6.4.2+dfsg.orig.tar.xz
 tar xf yaml-cpp_0.7.0+dfsg.orig.tar.xz
 tar xf fmtlib_9.1.0+ds1.orig.tar.gz
+tar xf zlib_1.2.13.dfsg.orig.tar.bz2
+tar xf libxlsxwriter_1.1.4.orig.tar.gz
 
 cat >mingw.cmake <<TC
 set(CMAKE_SYSTEM_NAME Windows)
@@ -78,6 +81,21 @@ cmake --build fmt-build >/dev/null && cmake --install fmt-build >/dev/null
 cmake -S /usr/src/googletest -B gtest-build -G Ninja "$tc" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
 cmake --build gtest-build >/dev/null && cmake --install gtest-build >/dev/null
+# zlib, static, as lib/libz.a with its two headers (Qt keeps its own bundled copy inside its DLLs).
+cmake -S zlib-1.2.13.dfsg -B zlib-build -G Ninja "$tc" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build zlib-build --target zlibstatic >/dev/null
+cp zlib-build/libzlibstatic.a "$prefix/lib/libz.a"
+cp zlib-1.2.13.dfsg/zlib.h zlib-build/zconf.h "$prefix/include/"
+# libxlsxwriter, static, with its bundled minizip, against that zlib.
+cmake -S libxlsxwriter-RELEASE_1.1.4 -B xlsx-build -G Ninja "$tc" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DUSE_SYSTEM_MINIZIP=OFF \
+    -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" >/dev/null
+cmake --build xlsx-build >/dev/null && cmake --install xlsx-build >/dev/null
+sed -i 's|^prefix=.*|prefix=${pcfiledir}/../..|' "$prefix/lib/pkgconfig/xlsxwriter.pc" # relocatable
+# The licence texts of the static parts that end up inside a program (the package ships them).
+mkdir -p "$prefix/share/licenses/zlib" "$prefix/share/licenses/libxlsxwriter"
+cp zlib-1.2.13.dfsg/LICENSE "$prefix/share/licenses/zlib/LICENSE"
+cp libxlsxwriter-RELEASE_1.1.4/License.txt "$prefix/share/licenses/libxlsxwriter/License.txt"
 
 # The toolchain file for users of the prefix: relocatable (the prefix is where this file lies), and it
 # names the host Qt tools, so a project needs only -DCMAKE_TOOLCHAIN_FILE=PREFIX/mingw-toolchain.cmake.

@@ -256,9 +256,9 @@ void VerificationDialog::save_report() {
         session_.directory(), now.toString(QStringLiteral("yyyyMMdd_HHmmss")).toStdString(), report, picture);
     if (saved.ok) {
         tell(QStringLiteral("Report saved."));
-        show_message(
-            this, QMessageBox::Information, QStringLiteral("Saved"),
-            QStringLiteral("Report saved:\n%1\n%2").arg(shown_path(saved.pdf), shown_path(saved.csv)));
+        show_message(this, QMessageBox::Information, QStringLiteral("Saved"),
+                     QStringLiteral("Report saved:\n%1\n%2\n%3")
+                         .arg(shown_path(saved.pdf), shown_path(saved.csv), shown_path(saved.xlsx)));
     } else {
         show_message(this, QMessageBox::Warning, QStringLiteral("Error"),
                      QStringLiteral("Could not write the report:\n%1\n\nThe run and its record are kept.")

@@ -1,4 +1,4 @@
-// Saving a report: its two files side by side under the stamp's names, both or neither.
+// Saving a report: its three files side by side under the stamp's names, all or none.
 
 #include "csv_reader.h"
 #include "file_bytes.h"
@@ -7,6 +7,7 @@
 #include "report_files.h"
 #include "sample_report.h"
 #include "temp_dir.h"
+#include "workbook_reading.h"
 
 #include <QImage>
 
@@ -52,7 +53,7 @@ TEST(ReportFiles, NamesCarryTheStamp) {
     EXPECT_EQ(report_path("", STAMP, "csv"), fs::path("alignment_report_20261215_214507.csv"));
 }
 
-TEST(ReportFiles, WritesThePdfAndTheCsvSideBySide) {
+TEST(ReportFiles, WritesThePdfTheCsvAndTheWorkbookSideBySide) {
     TempDir dir;
     const RunReport report = sample::report();
     const SavedReport saved = save_report(dir.path(), STAMP, report, picture());
@@ -60,11 +61,13 @@ TEST(ReportFiles, WritesThePdfAndTheCsvSideBySide) {
     EXPECT_TRUE(saved.failed.empty());
     EXPECT_EQ(saved.pdf, dir.path() / "alignment_report_20261215_214507.pdf");
     EXPECT_EQ(saved.csv, dir.path() / "alignment_report_20261215_214507.csv");
+    EXPECT_EQ(saved.xlsx, dir.path() / "alignment_report_20261215_214507.xlsx");
     pdf_reading::expect_whole_pdf(saved.pdf);
     const auto rows = read_csv(file_bytes(saved.csv), CsvLineEnds::crlf);
     EXPECT_EQ(rows, read_csv(report_csv_text(report), CsvLineEnds::crlf));
     EXPECT_EQ(rows.size(), 1 + report.separations.size());
-    EXPECT_EQ(entries_in(dir.path()), 2u) << "no temporary file left";
+    workbook_reading::expect_whole_workbook(saved.xlsx);
+    EXPECT_EQ(entries_in(dir.path()), 3u) << "no temporary file left";
 }
 
 TEST(ReportFiles, DirectoryNamedOutsideAscii) {
@@ -75,7 +78,8 @@ TEST(ReportFiles, DirectoryNamedOutsideAscii) {
     ASSERT_TRUE(saved.ok) << saved.failed;
     pdf_reading::expect_whole_pdf(saved.pdf);
     EXPECT_TRUE(fs::is_regular_file(saved.csv));
-    EXPECT_EQ(entries_in(directory), 2u);
+    workbook_reading::expect_whole_workbook(saved.xlsx);
+    EXPECT_EQ(entries_in(directory), 3u);
 }
 
 TEST(ReportFiles, EmptyDirectoryIsTheWorkingDirectory) {
@@ -86,6 +90,7 @@ TEST(ReportFiles, EmptyDirectoryIsTheWorkingDirectory) {
     EXPECT_EQ(saved.pdf, fs::path("alignment_report_20261215_214507.pdf"));
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "alignment_report_20261215_214507.pdf"));
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "alignment_report_20261215_214507.csv"));
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "alignment_report_20261215_214507.xlsx"));
 }
 
 // Two reports saved within one second: the second takes the next free number, for both its files,
@@ -102,8 +107,11 @@ TEST(ReportFiles, NeverReplacesAnEarlierReport) {
          "alignment_report_20261215_214507_2"},
         {"the PDF alone", {"alignment_report_20261215_214507.pdf"}, "alignment_report_20261215_214507_2"},
         {"the CSV alone", {"alignment_report_20261215_214507.csv"}, "alignment_report_20261215_214507_2"},
+        {"the workbook alone",
+         {"alignment_report_20261215_214507.xlsx"},
+         "alignment_report_20261215_214507_2"},
         {"two before",
-         {"alignment_report_20261215_214507.pdf", "alignment_report_20261215_214507_2.csv"},
+         {"alignment_report_20261215_214507.pdf", "alignment_report_20261215_214507_2.xlsx"},
          "alignment_report_20261215_214507_3"},
     };
     for (const Case& c : cases) {
@@ -114,6 +122,7 @@ TEST(ReportFiles, NeverReplacesAnEarlierReport) {
         ASSERT_TRUE(saved.ok) << c.name;
         EXPECT_EQ(saved.pdf, dir.path() / (c.expected + ".pdf")) << c.name;
         EXPECT_EQ(saved.csv, dir.path() / (c.expected + ".csv")) << c.name;
+        EXPECT_EQ(saved.xlsx, dir.path() / (c.expected + ".xlsx")) << c.name;
         EXPECT_EQ(read_csv(file_bytes(saved.csv)).size(), 1u) << c.name;
         for (const std::string& name : c.there)
             EXPECT_EQ(file_bytes(dir.path() / name), "old") << c.name << ": " << name;
@@ -128,6 +137,7 @@ TEST(ReportFiles, DirectoryThatDoesNotExistFailsAtThePdfAndLeavesNothing) {
     EXPECT_EQ(saved.failed, directory / "alignment_report_20261215_214507.pdf");
     EXPECT_TRUE(saved.pdf.empty());
     EXPECT_TRUE(saved.csv.empty());
+    EXPECT_TRUE(saved.xlsx.empty());
     EXPECT_FALSE(fs::exists(directory));
     EXPECT_EQ(entries_in(dir.path()), 0u);
 }
@@ -153,4 +163,19 @@ TEST(ReportFiles, CsvThatCantBeWrittenTakesThePdfBackOut) {
     EXPECT_FALSE(fs::exists(dir.path() / "alignment_report_20261215_214507.csv"));
     EXPECT_TRUE(fs::is_empty(dir.path() / "alignment_report_20261215_214507.csv.partial"));
     EXPECT_EQ(entries_in(dir.path()), 1u) << "no temporary file left";
+}
+
+TEST(ReportFiles, WorkbookThatCantBeWrittenTakesThePdfAndTheCsvBackOut) {
+    TempDir dir;
+    // A directory where the workbook's temporary file should go: the PDF and the CSV are written, the
+    // workbook can't be.
+    fs::create_directory(dir.path() / "alignment_report_20261215_214507.xlsx.partial");
+    const SavedReport saved = save_report(dir.path(), STAMP, sample::report(), picture());
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(saved.failed, dir.path() / "alignment_report_20261215_214507.xlsx");
+    EXPECT_TRUE(saved.pdf.empty());
+    EXPECT_TRUE(saved.csv.empty());
+    EXPECT_TRUE(saved.xlsx.empty());
+    EXPECT_TRUE(fs::is_empty(dir.path() / "alignment_report_20261215_214507.xlsx.partial"));
+    EXPECT_EQ(entries_in(dir.path()), 1u) << "only what stood in the way";
 }

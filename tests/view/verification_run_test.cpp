@@ -140,9 +140,11 @@ TEST_F(VerificationOnTheSimulator, ZeroCapturesAtTwoLoadsAndTheReportTellMachine
     EXPECT_EQ(boxes.seen[0].title, "Saved");
     ASSERT_TRUE(boxes.seen[0].text.startsWith("Report saved:\n")) << boxes.seen[0].text.toStdString();
     const QStringList files = boxes.seen[0].text.split(u'\n').mid(1);
-    ASSERT_EQ(files.size(), 2);
+    ASSERT_EQ(files.size(), 3);
     EXPECT_TRUE(files[0].endsWith(".pdf"));
     EXPECT_TRUE(std::filesystem::exists(files[0].toStdU16String()));
+    EXPECT_TRUE(files[2].endsWith(".xlsx"));
+    EXPECT_TRUE(std::filesystem::exists(files[2].toStdU16String()));
     const std::vector<CsvRow> rows = read_csv(file_bytes(files[1].toStdU16String()));
     ASSERT_EQ(rows.size(), 5U); // header, two loads times two planes
     const CsvRow& header = rows[0];

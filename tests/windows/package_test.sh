@@ -26,6 +26,9 @@ GCC-runtime.txt GCC RUNTIME LIBRARY EXCEPTION
 mingw-w64.txt Files: mingw-w64-libraries/winpthreads/*
 yaml-cpp.txt Upstream-Name: yaml-cpp
 fmt.txt Upstream-Name: fmt
+libxlsxwriter.txt Libxlsxwriter is released under a FreeBSD license
+libxlsxwriter.txt minizip
+zlib.txt Jean-loup Gailly and Mark Adler
 LICENCES
 while IFS= read -r -d '' dll; do
     grep -qF "$(basename "$dll")" "$app/licenses/README.txt" || { echo "licenses/README.txt does not name $(basename "$dll")"; exit 1; }
