@@ -16,15 +16,20 @@
 #include "temp_dir.h"
 #include "test_settings.h"
 #include "verification_dialog_probe.h"
+#include "key_presses.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -182,5 +187,117 @@ TEST_F(VerificationOnTheSimulator, ZeroCapturesAtTwoLoadsAndTheReportTellMachine
     }
     EXPECT_EQ(v.groupA->title(), "Plane A (zeroed)");
     EXPECT_TRUE(v.timer->isActive());
+}
+
+// Text typed into the widget with the keyboard focus, as a keyboard types it.
+void type_text(const QString& text) {
+    for (const QChar c : text) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(focus, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(focus, &release);
+    }
+}
+
+// Chooses item `index` of the combo box that the mnemonic `key` reaches, by the arrow keys.
+void choose(QWidget* dialog, Qt::Key key, int index) {
+    press_key_sequence(dialog, QKeySequence(Qt::ALT | key));
+    auto* box = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(box, nullptr) << QKeySequence(key).toString().toStdString();
+    while (box->currentIndex() > index)
+        press_key_sequence(box, QKeySequence(Qt::Key_Up));
+    while (box->currentIndex() < index)
+        press_key_sequence(box, QKeySequence(Qt::Key_Down));
+}
+
+// Replaces the text of the field that the mnemonic `key` reaches.
+void fill_in(QWidget* dialog, Qt::Key key, const QString& text) {
+    press_key_sequence(dialog, QKeySequence(Qt::ALT | key));
+    press_key_sequence(QApplication::focusWidget(), QKeySequence(QKeySequence::SelectAll));
+    type_text(text);
+}
+
+// Page 1 of the report the dialog saves now, as pdftotext reads it; nothing without pdftotext.
+std::optional<std::string> saved_page_one(VerificationDialogProbe& d) {
+    ModalBoxes boxes;
+    press_key_sequence(&d.dialog, QKeySequence(Qt::ALT | Qt::Key_R));
+    EXPECT_EQ(boxes.seen.size(), 1U);
+    if (boxes.seen.size() != 1U || boxes.seen[0].title != "Saved")
+        return std::nullopt;
+    const QString pdf = boxes.seen[0].text.split(u'\n').value(1);
+    const std::optional<QString> pdftotext = pdf_reading::tool(QStringLiteral("pdftotext"));
+    if (!pdftotext)
+        return std::nullopt;
+    const std::optional<std::string> text = pdf_reading::layout_text(*pdftotext, pdf.toStdU16String());
+    if (!text)
+        return std::nullopt;
+    return pdf_reading::collapsed(text->substr(0, text->find('\f')));
+}
+
+// The plan an aerospace audit asks for, upright and inverted at 0° and 180°, run by keyboard alone on
+// the simulator, whose frame bends 3.5 % and 5.0 %: page 1 of the report says "incomplete" while a
+// capture is missing, then "PASS" against 10 % and "FAIL" against a 2 % criterion.
+TEST_F(VerificationOnTheSimulator, UprightAndInvertedPlanByKeyboardGivesTheVerdictOnPageOne) {
+    settings_.ACCEPTANCE_CRITERIA.push_back({"Alignment check, 2 %", 2.0, 1000.0, BendingMeasure::vector_magnitude});
+    BendingView view(settings_, sim_.api());
+    BendingViewProbe v(view);
+    view.describe_run({"0.1", "/etc/alignment_config.yaml", settings_.COM_PORT, 50.0});
+    v._open_verification_dialog();
+    VerificationDialogProbe d(*v.verification);
+    QWidget* dialog = &d.dialog;
+    ASSERT_TRUE(activate_window(dialog));
+
+    fill_in(dialog, Qt::Key_M, QStringLiteral("Frame 7"));
+    fill_in(dialog, Qt::Key_A, QStringLiteral("AP-1234"));
+    fill_in(dialog, Qt::Key_U, QStringLiteral("2027-06-30"));
+    choose(dialog, Qt::Key_N, 3);
+    EXPECT_EQ(d.plan->currentText(), "Upright and inverted, each at 0° and 180°");
+    fill_in(dialog, Qt::Key_T, QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(d.capture_time->value(), 1.0);
+
+    const auto press_and_wait = [&](Qt::Key key) {
+        run_events_for(500);
+        press_key_sequence(dialog, QKeySequence(Qt::ALT | key));
+        ASSERT_TRUE(d.averaging());
+        ASSERT_TRUE(run_events_until([&] { return !d.averaging(); }, 15000));
+        EXPECT_FALSE(d.message->text().contains("refused")) << d.message->text().toStdString();
+    };
+    press_and_wait(Qt::Key_Z);
+
+    std::optional<std::string> incomplete;
+    for (const int end : {0, 1}) {
+        ASSERT_EQ(sim_.set_inverted(end), 0);
+        choose(dialog, Qt::Key_E, end);
+        for (const int orientation : {0, 180}) {
+            ASSERT_EQ(sim_.set_orientation(orientation), 0);
+            choose(dialog, Qt::Key_O, orientation / 90);
+            for (const double load : LOADS) {
+                if (end == 1 && orientation == 180 && load == LOADS.back())
+                    incomplete = saved_page_one(d); // one capture short of the plan
+                ASSERT_EQ(sim_.hold_load(load), 0);
+                fill_in(dialog, Qt::Key_L, QString::number(load));
+                press_and_wait(Qt::Key_C);
+            }
+        }
+    }
+    ASSERT_EQ(d.run.captures().size(), 8U);
+    EXPECT_EQ(d.plan_status->text(), "Plan complete.");
+
+    const std::optional<std::string> pass = saved_page_one(d);
+    choose(dialog, Qt::Key_I, 3);
+    const std::optional<std::string> fail = saved_page_one(d);
+    if (!incomplete || !pass || !fail)
+        GTEST_SKIP() << "pdftotext is not available; the report's text can't be read";
+    EXPECT_NE(incomplete->find("incomplete"), std::string::npos) << *incomplete;
+    EXPECT_NE(incomplete->find("no inverted 180° capture"), std::string::npos) << *incomplete;
+    EXPECT_NE(pass->find("PASS"), std::string::npos) << *pass;
+    EXPECT_EQ(pass->find("FAIL"), std::string::npos) << *pass;
+    EXPECT_NE(pass->find("Static tests, ductile metals"), std::string::npos) << *pass;
+    EXPECT_NE(pass->find("\u00B1"), std::string::npos) << "the worst bending with its uncertainty: " << *pass;
+    EXPECT_NE(pass->find("AP-1234"), std::string::npos) << *pass;
+    EXPECT_NE(fail->find("FAIL"), std::string::npos) << *fail;
+    EXPECT_NE(fail->find("Alignment check, 2 %"), std::string::npos) << *fail;
 }
 } // namespace
