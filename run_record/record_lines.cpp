@@ -40,6 +40,35 @@ void add_plane(CsvLine& line, const std::optional<PlaneFigures>& plane) {
     line.number(r.percent_bending);
     line.text(plane->class_name);
 }
+// The alignment adjustment's columns, the last of every line.
+constexpr std::string_view ADJUSTMENT_COLUMNS[] = {"adjuster",
+                                                   "amount",
+                                                   "toward_deg",
+                                                   "advice_concentricity_amount",
+                                                   "advice_concentricity_toward_deg",
+                                                   "advice_angularity_amount",
+                                                   "advice_angularity_toward_deg",
+                                                   "advice_basis"};
+
+void add_adjustment_header(CsvLine& line) {
+    for (const std::string_view column : ADJUSTMENT_COLUMNS)
+        line.text(std::string(column));
+}
+
+void add_adjustment(CsvLine& line, const AdjustmentCells& cells) {
+    const auto add = [&line](const std::optional<double>& value) {
+        if (value)
+            line.number(*value);
+        else
+            line.empty();
+    };
+    line.text(cells.adjuster);
+    for (const auto* value : {&cells.amount, &cells.toward_deg, &cells.advice_concentricity_amount,
+                              &cells.advice_concentricity_toward_deg, &cells.advice_angularity_amount,
+                              &cells.advice_angularity_toward_deg})
+        add(*value);
+    line.text(cells.advice_basis);
+}
 } // namespace
 
 std::string record_header(const std::vector<int>& channels) {
@@ -56,6 +85,7 @@ std::string record_header(const std::vector<int>& channels) {
         for (const std::string_view column : PLANE_COLUMNS)
             line.text(std::string(plane) + "_" + std::string(column));
     }
+    add_adjustment_header(line);
     return std::move(line).finish();
 }
 
@@ -84,6 +114,7 @@ std::string record_line(const RecordEvent& event, const std::vector<int>& channe
     }
     add_plane(line, event.plane_a);
     add_plane(line, event.plane_b);
+    add_adjustment(line, event.adjustment);
     return std::move(line).finish();
 }
 

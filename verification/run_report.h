@@ -3,6 +3,7 @@
 // captures at opposite orientations, both common bending measures, and the verdict. Plain functions
 // over plain records; the report's writers only lay these out.
 
+#include "adjustment_report.h"
 #include "bending_measures.h"
 #include "capture.h"
 #include "settings.h"
@@ -107,6 +108,7 @@ struct RunReport {
     std::vector<Capture> captures; ///< each with both measures of each plane
     std::vector<Separation> separations;
     Verdict verdict;
+    AdjustmentReport adjustment; ///< the alignment adjustment made during the run, if any
 };
 
 /// The report of a run, from the captures' own figures.
