@@ -21,7 +21,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const auto state = mode == "open" ? DialogState::open : mode == "closed" ? DialogState::closed : DialogState::never;
+    const auto state = mode == "open"     ? DialogState::open
+                       : mode == "closed" ? DialogState::closed
+                                          : DialogState::never;
     const auto window = make_adjustment_window(state);
     for (long i = 0; i < ticks; ++i)
         tick_and_paint(*window);

@@ -1,8 +1,8 @@
 // One refresh tick of the live view with its repaint: read through the amplifier library table,
 // compute both planes, move points, rewrite texts, set limits, and paint what changed.
+#include "adjustment_ticks.h"
 #include "bending_view.h"
 #include "bending_view_probe.h"
-#include "adjustment_ticks.h"
 #include "live_tick.h"
 
 #include <benchmark/benchmark.h>

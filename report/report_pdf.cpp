@@ -470,7 +470,8 @@ QString verdict_section(const RunReport& report) {
 // ---- the alignment adjustment -------------------------------------------------------------------
 
 QString adjustment_figures(const AdjustmentPlaneFigures& f) {
-    return QStringLiteral("%1 toward %2° (%3 %)").arg(strain(f.magnitude), angle(f.toward_deg), percent(f.percent));
+    return QStringLiteral("%1 toward %2° (%3 %)")
+        .arg(strain(f.magnitude), angle(f.toward_deg), percent(f.percent));
 }
 
 // The adjustment's history: as found, each move with the machine bending after it, as left. Nothing
@@ -492,12 +493,12 @@ QString adjustment_section(const RunReport& report) {
             head(QStringLiteral("Plane B machine bending after")) + QStringLiteral("</tr>");
     for (std::size_t i = 0; i < adjustment.rows.size(); ++i) {
         const AdjustmentReportRow& row = adjustment.rows[i];
-        const QString step = i == 0 ? QStringLiteral("As found")
+        const QString step = i == 0                            ? QStringLiteral("As found")
                              : i + 1 == adjustment.rows.size() ? QStringLiteral("As left")
                                                                : QStringLiteral("Move %1").arg(i);
         html += QStringLiteral("<tr>") + cell(esc(step)) + cell(esc(readable_time(row.time))) +
-                cell(esc(row.move)) + cell(esc(adjustment_figures(row.a))) + cell(esc(adjustment_figures(row.b))) +
-                QStringLiteral("</tr>");
+                cell(esc(row.move)) + cell(esc(adjustment_figures(row.a))) +
+                cell(esc(adjustment_figures(row.b))) + QStringLiteral("</tr>");
     }
     return html + QStringLiteral("</table>");
 }

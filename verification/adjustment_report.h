@@ -25,6 +25,6 @@ struct AdjustmentReportRow {
 
 /// Empty rows: no adjustment in this run.
 struct AdjustmentReport {
-    std::string machine_bending_basis; ///< how the machine's bending was told from the probe's own
+    std::string machine_bending_basis;     ///< how the machine's bending was told from the probe's own
     std::vector<AdjustmentReportRow> rows; ///< the baseline (as found), then each move in order
 };

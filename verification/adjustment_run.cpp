@@ -43,6 +43,12 @@ AdjusterMoves moves_of(const DeclaredMove& move) {
     return move.adjuster == Adjuster::concentricity ? AdjusterMoves{vector, {}} : AdjusterMoves{{}, vector};
 }
 
+// A figure of a shown move without the last bits of floating-point noise (59.99999999999999 for 60).
+double clean(double value) {
+    const double cleaned = std::round(value * 1e9) / 1e9;
+    return cleaned == 360.0 ? 0.0 : cleaned;
+}
+
 AdjustmentPlaneFigures figures_of(Planar bending, double axial) {
     const VectorFigures f = vector_figures(bending, axial);
     return {f.magnitude, f.toward_deg, f.percent};
@@ -95,7 +101,8 @@ RunOutcome AdjustmentRun::trial_move_done(Adjuster adjuster, std::string_view am
     if (!toward_deg || !std::isfinite(*toward_deg))
         return refusal("Toward: “" + trimmed(std::string(toward_text)) + "” is not a number of degrees.");
     if (*toward_deg < 0.0 || *toward_deg > 360.0)
-        return refusal("Toward: the direction " + format_significant(*toward_deg, 6) + "° is outside 0–360°.");
+        return refusal("Toward: the direction " + format_significant(*toward_deg, 6) +
+                       "° is outside 0–360°.");
 
     pending_trial_ = DeclaredMove{adjuster, *amount, *toward_deg == 360.0 ? 0.0 : *toward_deg};
     const std::string name = adjuster_name(adjuster);
@@ -105,7 +112,8 @@ RunOutcome AdjustmentRun::trial_move_done(Adjuster adjuster, std::string_view am
                            format_significant(pending_trial_->toward_deg, 6) + "° noted. Capture after it.",
                        false, false};
     outcome.record_failed = !run_.record_event(
-        trial_event(run_.subject(), now.local, name, pending_trial_->amount, pending_trial_->toward_deg), now);
+        trial_event(run_.subject(), now.local, name, pending_trial_->amount, pending_trial_->toward_deg),
+        now);
     return outcome;
 }
 
@@ -154,7 +162,7 @@ bool AdjustmentRun::record_advice(const RunClock& now) {
     if (const std::optional<Advice>& a = advice_.advice) {
         const PolarForm c = polar_form(move_as_shown(units_.concentricity, a->moves.concentricity));
         const PolarForm g = polar_form(move_as_shown(units_.angularity, a->moves.angularity));
-        cells = AdviceCells{c.magnitude, c.toward_deg, g.magnitude, g.toward_deg,
+        cells = AdviceCells{clean(c.magnitude), clean(c.toward_deg), clean(g.magnitude), clean(g.toward_deg),
                             a->basis == AdviceBasis::model ? "model" : "learned"};
     }
     return run_.record_event(advice_event(run_.subject(), now.local, cells), now);
@@ -194,10 +202,11 @@ ProbeOwnBending AdjustmentRun::probe_own() const {
         return own;
     }
     own.found = true;
-    own.bending = {{latest_a->specimen.x, latest_a->specimen.y}, {latest_b->specimen.x, latest_b->specimen.y}};
+    own.bending = {{latest_a->specimen.x, latest_a->specimen.y},
+                   {latest_b->specimen.x, latest_b->specimen.y}};
     own.text = "Machine bending: the bending shown less the probe's own from captures " +
-               std::to_string(latest_a->first_capture) + " (0°) and " + std::to_string(latest_a->second_capture) +
-               " (180°) at load “" + latest_a->load + "”.";
+               std::to_string(latest_a->first_capture) + " (0°) and " +
+               std::to_string(latest_a->second_capture) + " (180°) at load “" + latest_a->load + "”.";
     return own;
 }
 
@@ -241,7 +250,7 @@ MachineBendingView AdjustmentRun::view_of(const Taken& t, const PlanePair& probe
 }
 
 std::optional<MachineBendingView> AdjustmentRun::machine_bending(const ChannelMap& zeroed,
-                                                                const PlanePair& probe) const {
+                                                                 const PlanePair& probe) const {
     try {
         const BendingResult a = section_result(run_.settings().SECTION_MAP, "A", zeroed);
         const BendingResult b = section_result(run_.settings().SECTION_MAP, "B", zeroed);
@@ -312,8 +321,8 @@ AdjustmentReport AdjustmentRun::report() const {
         if (step.trial) {
             const DeclaredMove& m = *step.trial;
             move = "Trial: " + adjuster_name(m.adjuster) + " " + format_significant(m.amount, 6) +
-                   unit_text(setup_of(units_, m.adjuster).unit) + " toward " + format_significant(m.toward_deg, 6) +
-                   "°";
+                   unit_text(setup_of(units_, m.adjuster).unit) + " toward " +
+                   format_significant(m.toward_deg, 6) + "°";
         } else if (!step.advice_text.empty()) {
             move = "As advised: " + step.advice_text;
         } else {

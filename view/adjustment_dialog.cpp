@@ -54,8 +54,8 @@ QString figures_text(const MachineBendingView& b) {
     // C and S are judged against the planes' mean axial strain.
     const double axial = (b.axial_a + b.axial_b) / 2.0;
     return QStringLiteral("Plane A: %1\nPlane B: %2\nC = (A + B)/2: %3\nS = (A \u2212 B)/2: %4")
-        .arg(vector_text(b.machine.a, b.axial_a), vector_text(b.machine.b, b.axial_b), vector_text(b.sc.c, axial),
-             vector_text(b.sc.s, axial));
+        .arg(vector_text(b.machine.a, b.axial_a), vector_text(b.machine.b, b.axial_b),
+             vector_text(b.sc.c, axial), vector_text(b.sc.s, axial));
 }
 
 AdjustmentDialog::AdjustmentDialog(RunSession& session, QWidget* parent)
@@ -227,7 +227,8 @@ void AdjustmentDialog::show_advice() {
 void AdjustmentDialog::show_unit() {
     const auto adjuster = static_cast<Adjuster>(adjuster_->currentData().toInt());
     const AdjusterUnits& units = session_.adjustment().units();
-    unit_->setText(unit_name(adjuster == Adjuster::concentricity ? units.concentricity.unit : units.angularity.unit));
+    unit_->setText(
+        unit_name(adjuster == Adjuster::concentricity ? units.concentricity.unit : units.angularity.unit));
 }
 
 void AdjustmentDialog::show_state() {
@@ -236,8 +237,9 @@ void AdjustmentDialog::show_state() {
     const bool ours = averaging == Averaging::adjustment;
     const QString countdown =
         QString::number(static_cast<double>(session_.run().remaining_ms(session_.now())) / 1000.0, 'f', 1);
-    baseline_button_->setText(ours && baseline_pending_ ? QStringLiteral("Capturing\u2026 %1 s").arg(countdown)
-                                                        : QStringLiteral("Capture &baseline"));
+    baseline_button_->setText(ours && baseline_pending_
+                                  ? QStringLiteral("Capturing\u2026 %1 s").arg(countdown)
+                                  : QStringLiteral("Capture &baseline"));
     after_move_button_->setText(ours && !baseline_pending_
                                     ? QStringLiteral("Capturing\u2026 %1 s").arg(countdown)
                                     : QStringLiteral("Capture a&fter move"));

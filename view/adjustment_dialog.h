@@ -54,8 +54,8 @@ private:
     bool baseline_pending_ = false; ///< the averaging under way is the baseline (for the countdown)
 
     AdjustmentPicture* picture_;
-    QLabel* figures_;   ///< plane A, plane B, C and S: magnitude, direction, percent of axial
-    QLabel* basis_;     ///< how the machine's bending is told from the probe's own
+    QLabel* figures_; ///< plane A, plane B, C and S: magnitude, direction, percent of axial
+    QLabel* basis_;   ///< how the machine's bending is told from the probe's own
     QPushButton* baseline_button_;
     QComboBox* adjuster_;
     QLineEdit* amount_;
@@ -64,8 +64,8 @@ private:
     QPushButton* trial_button_;
     QPushButton* after_move_button_;
     QDoubleSpinBox* capture_time_; ///< seconds
-    QLabel* advice_;   ///< the advice in words, the bending expected afterwards and its basis
-    QLabel* message_;  ///< the outcome of the last action, or why it was refused
+    QLabel* advice_;               ///< the advice in words, the bending expected afterwards and its basis
+    QLabel* message_;              ///< the outcome of the last action, or why it was refused
 };
 
 /// The figures' lines: "Plane A: 56.2 toward 150° (3.51 %)", plane B, "C = (A + B)/2: …", "S = (A − B)/2: …".

@@ -84,7 +84,8 @@ void AdjustmentPicture::paintEvent(QPaintEvent*) {
     painter.drawLine(QPointF(centre.x() - half, centre.y()), QPointF(centre.x() + half, centre.y()));
     painter.drawLine(QPointF(centre.x(), centre.y() - half), QPointF(centre.x(), centre.y() + half));
     painter.setPen(palette().text().color());
-    painter.drawText(QRectF(centre.x() + half - 30, centre.y() - 16, 30, 16), Qt::AlignRight, QStringLiteral("0°"));
+    painter.drawText(QRectF(centre.x() + half - 30, centre.y() - 16, 30, 16), Qt::AlignRight,
+                     QStringLiteral("0°"));
     painter.drawText(QRectF(centre.x() + 3, centre.y() - half, 30, 16), Qt::AlignLeft, QStringLiteral("90°"));
     if (!bending_)
         return;
@@ -93,7 +94,8 @@ void AdjustmentPicture::paintEvent(QPaintEvent*) {
     const double ring = ring_of(*bending_) * pixels_per_unit;
     painter.setPen(QPen(QColor(0, 150, 0), 1.0, Qt::DotLine));
     painter.drawEllipse(centre, ring, ring);
-    painter.drawText(QPointF(centre.x() + ring * 0.72 + 2, centre.y() + ring * 0.72 + 12), QStringLiteral("1 %"));
+    painter.drawText(QPointF(centre.x() + ring * 0.72 + 2, centre.y() + ring * 0.72 + 12),
+                     QStringLiteral("1 %"));
 
     const std::array<Planar, ARROWS> arrows = arrows_of(*bending_);
     for (std::size_t i = 0; i < ARROWS; ++i) {

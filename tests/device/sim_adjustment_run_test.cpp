@@ -84,7 +84,8 @@ protected:
         (void)read_newest_frame(sim().api(), PORT, channels, FRAMES_PER_READ,
                                 [this](const ChannelValues& frame) { run.frame_read(frame); });
         const RunClock end = tick(CAPTURE_MS);
-        return adjustment.averaging_ended(run.finish_if_due(end).value_or(RunOutcome{true, "not ended"}), end);
+        return adjustment.averaging_ended(run.finish_if_due(end).value_or(RunOutcome{true, "not ended"}),
+                                          end);
     }
     void capture_baseline() {
         ASSERT_FALSE(adjustment.start_baseline(tick(), CAPTURE_MS).refused);
@@ -109,8 +110,10 @@ protected:
     void follow_advice() {
         const std::optional<Advice>& advice = adjustment.advice().advice;
         ASSERT_TRUE(advice.has_value()) << adjustment.advice().text;
-        const PolarForm c = polar_form(move_as_shown(adjustment.units().concentricity, advice->moves.concentricity));
-        const PolarForm a = polar_form(move_as_shown(adjustment.units().angularity, advice->moves.angularity));
+        const PolarForm c =
+            polar_form(move_as_shown(adjustment.units().concentricity, advice->moves.concentricity));
+        const PolarForm a =
+            polar_form(move_as_shown(adjustment.units().angularity, advice->moves.angularity));
         ASSERT_EQ(sim().adjust(MEGSV86SIM_CONCENTRICITY, c.magnitude, c.toward_deg), 0);
         ASSERT_EQ(sim().adjust(MEGSV86SIM_ANGULARITY, a.magnitude, a.toward_deg), 0);
         capture_after_move();

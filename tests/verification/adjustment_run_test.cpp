@@ -13,10 +13,10 @@
 #include <cmath>
 #include <filesystem>
 #include <iomanip>
-#include <sstream>
 #include <limits>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -195,7 +195,13 @@ TEST_F(AdjustmentRunTest, BadInputIsRefusedWithTheReasonAndChangesNothing) {
     } refused_captures[] = {
         {"no frames", std::nullopt, "Capture refused: "},
         {"non-finite channel",
-         ChannelMap{{1, 1}, {2, 1}, {3, std::numeric_limits<double>::infinity()}, {4, 1}, {5, 1}, {6, 1}, {7, 1},
+         ChannelMap{{1, 1},
+                    {2, 1},
+                    {3, std::numeric_limits<double>::infinity()},
+                    {4, 1},
+                    {5, 1},
+                    {6, 1},
+                    {7, 1},
                     {8, 1}},
          "Capture refused: "},
     };
@@ -221,13 +227,15 @@ TEST_F(AdjustmentRunTest, BadInputIsRefusedWithTheReasonAndChangesNothing) {
         {"", "0", "Amount: “” is not a number."},
         {"nan", "0", "Amount: “nan” is not a number."},
         {"-0.1", "0",
-         "Amount: give it as a positive number; a move the other way is a move toward the opposite direction."},
+         "Amount: give it as a positive number; a move the other way is a move toward the opposite "
+         "direction."},
         {"0.1", "361", "Toward: the direction 361° is outside 0–360°."},
         {"0.1", "-1", "Toward: the direction -1° is outside 0–360°."},
         {"0.1", "east", "Toward: “east” is not a number of degrees."},
     };
     for (const auto& c : bad_moves) {
-        const RunOutcome outcome = adjustment.trial_move_done(Adjuster::angularity, c.amount, c.toward, tick(0));
+        const RunOutcome outcome =
+            adjustment.trial_move_done(Adjuster::angularity, c.amount, c.toward, tick(0));
         EXPECT_TRUE(outcome.refused) << c.amount << " / " << c.toward;
         EXPECT_EQ(outcome.message, c.message);
         EXPECT_FALSE(adjustment.pending_trial().has_value());
@@ -315,10 +323,11 @@ TEST_F(AdjustmentRunTest, ModelAdviceUntilBothTrialsThenLearnedAdviceThatAlignsT
 TEST_F(WithoutFixture, NoModelAdviceSaysWhyAndTheTrialsGiveTheLearnedOne) {
     ASSERT_FALSE(baseline(truth.frame()).refused);
     EXPECT_FALSE(adjustment.advice().advice.has_value());
-    EXPECT_EQ(adjustment.advice().text,
-              "No advice yet: without the fixture's dimensions (the configuration's adjustment group) there is "
-              "no model advice. Make a trial move of each adjuster and capture after each; the advice then "
-              "comes from the frame's learned response.");
+    EXPECT_EQ(
+        adjustment.advice().text,
+        "No advice yet: without the fixture's dimensions (the configuration's adjustment group) there is "
+        "no model advice. Make a trial move of each adjuster and capture after each; the advice then "
+        "comes from the frame's learned response.");
     ASSERT_FALSE(trial(Adjuster::concentricity, 0.1, 0.0).refused);
     ASSERT_FALSE(after_move().refused);
     // A trial move the readings can't see: the learned response is refused with what to do.

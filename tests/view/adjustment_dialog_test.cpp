@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,10 @@ struct Parts {
     explicit Parts(AdjustmentDialog& d)
         : dialog(d), picture(find<AdjustmentPicture>("picture")), figures(find<QLabel>("figures")),
           basis(find<QLabel>("basis")), advice(find<QLabel>("advice")), message(find<QLabel>("message")),
-          unit(find<QLabel>("unit")), adjuster(find<QComboBox>("adjuster")), amount(find<QLineEdit>("amount")),
-          toward(find<QLineEdit>("toward")), capture_time(find<QDoubleSpinBox>("capture_time")),
-          baseline(find<QPushButton>("baseline")), trial(find<QPushButton>("trial")),
-          after_move(find<QPushButton>("after_move")) {}
+          unit(find<QLabel>("unit")), adjuster(find<QComboBox>("adjuster")),
+          amount(find<QLineEdit>("amount")), toward(find<QLineEdit>("toward")),
+          capture_time(find<QDoubleSpinBox>("capture_time")), baseline(find<QPushButton>("baseline")),
+          trial(find<QPushButton>("trial")), after_move(find<QPushButton>("after_move")) {}
 
     template <typename W>
     W* find(const char* name) const {
@@ -151,20 +152,28 @@ TEST_F(AdjustmentDialogTest, MnemonicsReachEachControl) {
     const struct {
         Qt::Key key;
         QWidget* focused;
-    } fields[] = {{Qt::Key_A, p.adjuster}, {Qt::Key_M, p.amount}, {Qt::Key_W, p.toward}, {Qt::Key_I, p.capture_time}};
+    } fields[] = {
+        {Qt::Key_A, p.adjuster}, {Qt::Key_M, p.amount}, {Qt::Key_W, p.toward}, {Qt::Key_I, p.capture_time}};
     for (const auto& f : fields) {
         press_key_sequence(QApplication::focusWidget(), QKeySequence(Qt::ALT | f.key));
         EXPECT_EQ(QApplication::focusWidget(), f.focused) << QKeySequence(f.key).toString().toStdString();
     }
+    // A button's mnemonic clicks it as an animated click, a moment later.
+    const auto press_button = [&](Qt::Key key, const std::function<bool()>& done) {
+        press_key_sequence(QApplication::focusWidget(), QKeySequence(Qt::ALT | key));
+        EXPECT_TRUE(run_events_until(done)) << QKeySequence(key).toString().toStdString();
+    };
     // Alt+T and Alt+F before a baseline: refused with the reason, in red.
-    press_key_sequence(QApplication::focusWidget(), QKeySequence(Qt::ALT | Qt::Key_T));
-    EXPECT_EQ(p.message->text(), "Capture a baseline first: a trial move is measured against it.");
+    const QString no_baseline_trial =
+        QStringLiteral("Capture a baseline first: a trial move is measured against it.");
+    press_button(Qt::Key_T, [&] { return p.message->text() == no_baseline_trial; });
     EXPECT_EQ(p.message->styleSheet(), "color: #b00000;");
-    press_key_sequence(QApplication::focusWidget(), QKeySequence(Qt::ALT | Qt::Key_F));
-    EXPECT_EQ(p.message->text(), "Capture a baseline first: a move is measured against it.");
+    const QString no_baseline_move =
+        QStringLiteral("Capture a baseline first: a move is measured against it.");
+    press_button(Qt::Key_F, [&] { return p.message->text() == no_baseline_move; });
     // Alt+B starts the baseline: every capture and move waits for it.
-    press_key_sequence(QApplication::focusWidget(), QKeySequence(Qt::ALT | Qt::Key_B));
-    EXPECT_TRUE(p.baseline->text().startsWith(QStringLiteral("Capturing\u2026 ")));
+    press_button(Qt::Key_B,
+                 [&] { return p.baseline->text().startsWith(QStringLiteral("Capturing\u2026 ")); });
     for (QPushButton* button : {p.baseline, p.trial, p.after_move})
         EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
 }
@@ -181,7 +190,8 @@ TEST_F(AdjustmentDialogTest, BaselineTrialAndCaptureAfterTheMoveWithTheirTexts) 
     BendingViewProbe v = make_view(settings);
     v._open_adjustment_dialog();
     Parts p(*v.adjustment);
-    EXPECT_EQ(p.advice->text(), QStringLiteral("Capture a baseline with the probe at 0\u00B0: the advice follows."));
+    EXPECT_EQ(p.advice->text(),
+              QStringLiteral("Capture a baseline with the probe at 0\u00B0: the advice follows."));
     EXPECT_EQ(p.unit->text(), "mm");
     p.adjuster->setCurrentIndex(1);
     EXPECT_EQ(p.unit->text(), QStringLiteral("\u00B0"));
@@ -214,10 +224,12 @@ TEST_F(AdjustmentDialogTest, BaselineTrialAndCaptureAfterTheMoveWithTheirTexts) 
     p.amount->setText("0.1");
     p.toward->setText("0");
     p.trial->click();
-    EXPECT_EQ(p.message->text(), "Trial move of the concentricity adjuster by 0.1 mm toward 0° noted. Capture after it.");
+    EXPECT_EQ(p.message->text(),
+              "Trial move of the concentricity adjuster by 0.1 mm toward 0° noted. Capture after it.");
     EXPECT_EQ(p.message->styleSheet(), "");
     capture_with_ticks(v, p.after_move);
-    EXPECT_TRUE(p.message->text().startsWith("Captured after the move from ")) << p.message->text().toStdString();
+    EXPECT_TRUE(p.message->text().startsWith("Captured after the move from "))
+        << p.message->text().toStdString();
 
     // The same run as the verification dialog's: its zero, its record.
     v._open_verification_dialog();

@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
         SimLibrary sim = SimLibrary::load(SIM_LIBRARY_FILE);
         sim.reset();
         const Gsv86Api& api = sim.api();
-        if (api.GSV86actExt(PORT) != 0 || api.GSV86setFrequency(PORT, 100.0) != 0 || api.GSV86startTX(PORT) != 0)
+        if (api.GSV86actExt(PORT) != 0 || api.GSV86setFrequency(PORT, 100.0) != 0 ||
+            api.GSV86startTX(PORT) != 0)
             throw std::runtime_error("the simulated amplifier did not start");
         sim.hold_load(0.0);
 
@@ -141,7 +142,8 @@ int main(int argc, char** argv) {
         part<QPushButton>(a, "after_move")->click();
         wait_idle(session);
         report("As left", session);
-        std::cout << "dialog " << a->width() << " x " << a->height() << (saved ? ", saved\n" : ", NOT saved\n");
+        std::cout << "dialog " << a->width() << " x " << a->height()
+                  << (saved ? ", saved\n" : ", NOT saved\n");
         return saved ? 0 : 1;
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";

@@ -14,9 +14,9 @@ public:
           _last_vecB(v._last_vecB), infoA(v.infoA), infoB(v.infoB), btn_save(v.btn_save),
           btn_settings(v.btn_settings), btn_verification(v.btn_verification),
           btn_adjustment(v.btn_adjustment), groupA(v.groupA), groupB(v.groupB), verification(v.verification),
-          adjustment(v.adjustment), run_session_(v.run_session_), zero_(v.zero_), glw(v.glw), axA(v.axA), axB(v.axB), pointA(v.pointA),
-          pointB(v.pointB), circleA(v.circleA), circleB(v.circleB), rmin(v.rmin), rA(v.rA), rB(v.rB),
-          timer(v.timer) {}
+          adjustment(v.adjustment), run_session_(v.run_session_), zero_(v.zero_), glw(v.glw), axA(v.axA),
+          axB(v.axB), pointA(v.pointA), pointB(v.pointB), circleA(v.circleA), circleB(v.circleB),
+          rmin(v.rmin), rA(v.rA), rB(v.rB), timer(v.timer) {}
 
     BendingView& view;
     bool& auto_scale;
