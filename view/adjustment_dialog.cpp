@@ -70,6 +70,11 @@ AdjustmentDialog::AdjustmentDialog(RunSession& session, QWidget* parent)
     figures_ = new QLabel;
     figures_->setObjectName("figures");
     figures_->setStyleSheet("font-family: Consolas, 'Courier New', monospace;");
+    // A label of fixed size rewrites its text on every refresh without relayouting the dialog: sized for
+    // figures of usual widths (a wider one is clipped at its end, never wraps).
+    figures_->ensurePolished(); // the style sheet's font
+    figures_->setText(QStringLiteral("S = (A \u2212 B)/2: 88888.8 toward 888\u00B0 (888.88 %)\n\n\n"));
+    figures_->setFixedSize(figures_->sizeHint());
     figures_->setText(QStringLiteral("Plane A:\nPlane B:\nC = (A + B)/2:\nS = (A \u2212 B)/2:"));
     basis_ = wrapping_label();
     basis_->setObjectName("basis");
