@@ -17,10 +17,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <iostream>
 
@@ -56,6 +59,13 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     plot::set_defaults({Qt::white, Qt::black, true});
     QApplication app(argc, argv);
+    // The run's record goes to the working directory: a scratch one, not where the picture goes.
+    const QString output = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    const QTemporaryDir scratch;
+    if (!scratch.isValid() || !QDir::setCurrent(scratch.path())) {
+        std::cerr << "no scratch directory\n";
+        return 1;
+    }
     try {
         SimLibrary sim = SimLibrary::load(SIM_LIBRARY_FILE);
         sim.reset();
@@ -128,7 +138,7 @@ int main(int argc, char** argv) {
         }
         report("After the trial moves", session);
         run_events_for(1000);
-        const bool saved = a->grab().save(QString::fromLocal8Bit(argv[1]));
+        const bool saved = a->grab().save(output);
         std::cout << "advice: " << session.adjustment().advice().text << "\n";
 
         // The correction as advised, and the capture after it.
