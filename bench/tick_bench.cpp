@@ -1,5 +1,6 @@
 // One refresh tick of the live view with its repaint: read through the amplifier library table,
 // compute both planes, move points, rewrite texts, set limits, and paint what changed.
+#include "adjustment_ticks.h"
 #include "bending_view.h"
 #include "bending_view_probe.h"
 #include "live_tick.h"
@@ -49,8 +50,27 @@ void BM_tick_fixed_range(benchmark::State& state) {
 void BM_tick_auto_scale(benchmark::State& state) {
     run_ticks(state, true);
 }
+// The fixed-range tick with the adjustment dialog never opened, opened and closed (the same work as
+// never), and open beside the window (fed every tick; its picture and figures repainted).
+void run_adjustment_ticks(benchmark::State& state, DialogState dialog) {
+    const auto window = make_adjustment_window(dialog);
+    for (auto _ : state)
+        tick_and_paint(*window);
+}
+void BM_tick_adjustment_never_opened(benchmark::State& state) {
+    run_adjustment_ticks(state, DialogState::never);
+}
+void BM_tick_adjustment_closed(benchmark::State& state) {
+    run_adjustment_ticks(state, DialogState::closed);
+}
+void BM_tick_adjustment_open(benchmark::State& state) {
+    run_adjustment_ticks(state, DialogState::open);
+}
 } // namespace
 
 // CPU time of the whole process: the raster engine hands large fills to its own threads.
 BENCHMARK(BM_tick_fixed_range)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_tick_auto_scale)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_tick_adjustment_never_opened)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_tick_adjustment_closed)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_tick_adjustment_open)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();

@@ -467,10 +467,47 @@ QString verdict_section(const RunReport& report) {
     return html;
 }
 
+// ---- the alignment adjustment -------------------------------------------------------------------
+
+QString adjustment_figures(const AdjustmentPlaneFigures& f) {
+    return QStringLiteral("%1 toward %2° (%3 %)")
+        .arg(strain(f.magnitude), angle(f.toward_deg), percent(f.percent));
+}
+
+// The adjustment's history: as found, each move with the machine bending after it, as left. Nothing
+// when the run had no adjustment.
+QString adjustment_section(const RunReport& report) {
+    const AdjustmentReport& adjustment = report.adjustment;
+    if (adjustment.rows.empty())
+        return {};
+    QString html = QStringLiteral("<h2>Alignment adjustment</h2>");
+    html += QStringLiteral("<p>%1 Directions in the probe's gauge coordinates at 0°.</p>")
+                .arg(esc(adjustment.machine_bending_basis));
+    const AdjustmentReportRow& found = adjustment.rows.front();
+    const AdjustmentReportRow& left = adjustment.rows.back();
+    html += QStringLiteral("<p>As found: plane A %1, plane B %2. As left: plane A %3, plane B %4.</p>")
+                .arg(esc(adjustment_figures(found.a)), esc(adjustment_figures(found.b)),
+                     esc(adjustment_figures(left.a)), esc(adjustment_figures(left.b)));
+    html += GRID + QStringLiteral("<tr>") + head(QStringLiteral("Step")) + head(QStringLiteral("Time")) +
+            head(QStringLiteral("Move")) + head(QStringLiteral("Plane A machine bending after")) +
+            head(QStringLiteral("Plane B machine bending after")) + QStringLiteral("</tr>");
+    for (std::size_t i = 0; i < adjustment.rows.size(); ++i) {
+        const AdjustmentReportRow& row = adjustment.rows[i];
+        const QString step = i == 0                            ? QStringLiteral("As found")
+                             : i + 1 == adjustment.rows.size() ? QStringLiteral("As left")
+                                                               : QStringLiteral("Move %1").arg(i);
+        html += QStringLiteral("<tr>") + cell(esc(step)) + cell(esc(readable_time(row.time))) +
+                cell(esc(row.move)) + cell(esc(adjustment_figures(row.a))) +
+                cell(esc(adjustment_figures(row.b))) + QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table>");
+}
+
 QString report_html(const RunReport& report, const Breaks& breaks) {
     return QStringLiteral("<html><head>") + STYLE + QStringLiteral("</head><body>") + header_section(report) +
            zero_section(report) + classes_section(report) + captures_section(report, breaks) +
-           separations_section(report, breaks) + verdict_section(report) + QStringLiteral("</body></html>");
+           separations_section(report, breaks) + verdict_section(report) + adjustment_section(report) +
+           QStringLiteral("</body></html>");
 }
 
 // The report laid out on pages of `page_height`, its long tables split where a unit would run over a

@@ -40,6 +40,35 @@ void add_plane(CsvLine& line, const std::optional<PlaneFigures>& plane) {
     line.number(r.percent_bending);
     line.text(plane->class_name);
 }
+// The alignment adjustment's columns, the last of every line.
+constexpr std::string_view ADJUSTMENT_COLUMNS[] = {"adjuster",
+                                                   "amount",
+                                                   "toward_deg",
+                                                   "advice_concentricity_amount",
+                                                   "advice_concentricity_toward_deg",
+                                                   "advice_angularity_amount",
+                                                   "advice_angularity_toward_deg",
+                                                   "advice_basis"};
+
+void add_adjustment_header(CsvLine& line) {
+    for (const std::string_view column : ADJUSTMENT_COLUMNS)
+        line.text(std::string(column));
+}
+
+void add_adjustment(CsvLine& line, const AdjustmentCells& cells) {
+    const auto add = [&line](const std::optional<double>& value) {
+        if (value)
+            line.number(*value);
+        else
+            line.empty();
+    };
+    line.text(cells.adjuster);
+    for (const auto* value : {&cells.amount, &cells.toward_deg, &cells.advice_concentricity_amount,
+                              &cells.advice_concentricity_toward_deg, &cells.advice_angularity_amount,
+                              &cells.advice_angularity_toward_deg})
+        add(*value);
+    line.text(cells.advice_basis);
+}
 } // namespace
 
 std::string record_header(const std::vector<int>& channels) {
@@ -58,6 +87,7 @@ std::string record_header(const std::vector<int>& channels) {
     }
     for (const char* name : {"probe_serial", "probe_calibration_due", "probe_end", "zero_mode"})
         line.text(name);
+    add_adjustment_header(line);
     return std::move(line).finish();
 }
 
@@ -93,6 +123,7 @@ std::string record_line(const RecordEvent& event, const std::vector<int>& channe
     else
         line.empty();
     line.text(event.zero_mode);
+    add_adjustment(line, event.adjustment);
     return std::move(line).finish();
 }
 

@@ -10,6 +10,18 @@
 #include <string_view>
 #include <vector>
 
+/// The alignment adjustment's cells of an event (adjustment_events.h), the record's last columns.
+struct AdjustmentCells {
+    std::string adjuster;             ///< a trial move's adjuster: "concentricity" or "angularity"
+    std::optional<double> amount;     ///< a trial move's amount, in the adjuster's unit
+    std::optional<double> toward_deg; ///< a trial move's direction
+    std::optional<double> advice_concentricity_amount;
+    std::optional<double> advice_concentricity_toward_deg;
+    std::optional<double> advice_angularity_amount;
+    std::optional<double> advice_angularity_toward_deg;
+    std::string advice_basis; ///< "model" or "learned"; empty when no advice could be given
+};
+
 /// One event of a run, one line of the record. Cells that don't apply to the event stay empty.
 struct RecordEvent {
     std::string time;  ///< local time, ISO 8601 with seconds
@@ -24,12 +36,15 @@ struct RecordEvent {
     std::optional<PlaneFigures> plane_b;
     std::optional<ProbeEnd> probe_end; ///< probe_end: "upright" or "inverted"
     std::string zero_mode;             ///< zero_mode: "zeroed hanging free" or "zeroed clamped"
+    AdjustmentCells adjustment;
 };
 
 /// "time,event,machine,specimen,operator,load,orientation_deg,frames," then ch<N>_mean,ch<N>_std,
 /// ch<N>_zero for each channel in ascending order, then for plane A and B: P_eps_ax,P_eps_bx,P_eps_by,
 /// P_eps_b_mag,P_phi_deg,P_percent_bending,P_class, then probe_serial,probe_calibration_due,probe_end,
-/// zero_mode. Ends with CRLF.
+/// zero_mode, then last the adjustment's adjuster,amount,toward_deg,advice_concentricity_amount,
+/// advice_concentricity_toward_deg,advice_angularity_amount,advice_angularity_toward_deg,advice_basis.
+/// Ends with CRLF.
 [[nodiscard]] std::string record_header(const std::vector<int>& channels);
 
 /// One event in the header's columns, ending with CRLF. Numbers in the shortest form that reads back

@@ -41,9 +41,11 @@ done
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DALIGNMENT_BUILD_BENCH=ON >/dev/null
 build=$(cd "$build" && pwd) # some runs below start from another directory
-cmake --build "$build" --parallel 2 --target tick_bench tick_count memory_bench startup_probe startup_bench x11_run qt_floor alignment_view
+cmake --build "$build" --parallel 2 --target tick_bench tick_count adjustment_ticks memory_bench startup_probe startup_bench x11_run qt_floor alignment_view
 
 export QT_QPA_PLATFORM=offscreen
+adjustment_short=50
+adjustment_long=150
 work=$(mktemp -d)
 pid=""
 xvfb_pid=""
@@ -201,4 +203,21 @@ if ((memory)); then
     echo
     echo "=== 5. Memory over 100,000 ticks with their repaint"
     "$build/bench/memory_bench" 2> >(quiet >&2)
+fi
+
+echo
+echo "=== 6. Instructions per fixed-range tick with the adjustment dialog never opened, closed, open"
+echo "      (callgrind: $adjustment_long ticks less $adjustment_short, over the difference)"
+if command -v valgrind >/dev/null; then
+    for mode in never closed open; do
+        for ticks in "$adjustment_short" "$adjustment_long"; do
+            valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.$mode.$ticks" \
+                "$build/bench/adjustment_ticks" "$mode" "$ticks" >/dev/null 2>&1
+        done
+        total() { grep -E '^(summary|totals):' "$work/callgrind.$mode.$1" | head -n 1 | awk '{print $2}'; }
+        awk -v a="$(total "$adjustment_short")" -v b="$(total "$adjustment_long")" -v n="$((adjustment_long - adjustment_short))" \
+            -v mode="$mode" 'BEGIN { printf "  dialog %-6s %.3f M instructions per tick\n", mode, (b - a) / n / 1e6 }'
+    done
+else
+    echo "  valgrind is not installed: skipped"
 fi

@@ -4,6 +4,7 @@
 // classes and the acceptance verdict. The report's writers only lay these out.
 
 #include "acceptance.h"
+#include "adjustment_report.h"
 #include "capture.h"
 #include "inverted_separation.h"
 #include "run_plan.h"
@@ -58,6 +59,7 @@ struct RunReport {
     std::vector<MachineUncertainty> height_uncertainties; ///< in `heights`' order
     PlanMatrix plan;             ///< the chosen plan over the captures
     AcceptanceVerdict acceptance; ///< PASS, FAIL or incomplete against the chosen criterion
+    AdjustmentReport adjustment; ///< the alignment adjustment made during the run, if any
 };
 
 /// The report of a run, from the captures' own figures, judged by the plan and criterion chosen (a

@@ -75,10 +75,23 @@ RunOutcome VerificationRun::start_capture(CaptureLabel label, const RunClock& no
     return told({});
 }
 
+RunOutcome VerificationRun::start_adjustment_capture(const RunClock& now, long long duration_ms) {
+    if (auto refused = start_refusal(Averaging::adjustment))
+        return *refused;
+    pending_label_ = {};
+    adjustment_capture_.reset();
+    start(Averaging::adjustment, now, duration_ms);
+    return told({});
+}
+
+std::optional<Capture> VerificationRun::take_adjustment_capture() {
+    return std::exchange(adjustment_capture_, std::nullopt);
+}
+
 void VerificationRun::frame_read(const ChannelMap& raw) {
     if (averaging_ == Averaging::zero)
         add_frame(averager_, raw);
-    else if (averaging_ == Averaging::capture)
+    else if (averaging_ != Averaging::none)
         add_frame(averager_, minus_zero(raw, zero_ ? zero_->offsets : ChannelMap{}));
 }
 
@@ -92,6 +105,8 @@ std::optional<RunOutcome> VerificationRun::finish_if_due(const RunClock& now) {
     if (averaging_ == Averaging::none || now.steady_ms - started_ms_ < duration_ms_)
         return std::nullopt;
     const Averaging finished = std::exchange(averaging_, Averaging::none);
+    if (finished == Averaging::adjustment)
+        return finish_adjustment_capture(now);
     return finished == Averaging::zero ? finish_zero(now) : finish_capture(now);
 }
 
@@ -109,15 +124,31 @@ RunOutcome VerificationRun::finish_zero(const RunClock& now) {
     return outcome;
 }
 
-RunOutcome VerificationRun::finish_capture(const RunClock& now) {
+std::optional<RunOutcome> VerificationRun::averaged_capture(Capture& capture) const {
     if (const auto why = capture_refusal(averager_))
         return refusal("Capture refused: " + *why);
-    Capture capture;
     try {
         capture = make_capture(averager_, zero_ ? zero_->offsets : ChannelMap{}, settings_);
     } catch (const SectionMapError& e) {
         return refusal(std::string("Capture refused: ") + e.what());
     }
+    return std::nullopt;
+}
+
+RunOutcome VerificationRun::finish_adjustment_capture(const RunClock& now) {
+    Capture capture;
+    if (auto refused = averaged_capture(capture))
+        return *refused;
+    capture.time = now.local;
+    capture.label = pending_label_;
+    adjustment_capture_ = capture;
+    return told("Captured from " + std::to_string(capture.frames) + " frames.");
+}
+
+RunOutcome VerificationRun::finish_capture(const RunClock& now) {
+    Capture capture;
+    if (auto refused = averaged_capture(capture))
+        return *refused;
     capture.number = next_number_++;
     capture.time = now.local;
     capture.label = pending_label_;
@@ -161,7 +192,9 @@ std::optional<RunOutcome> VerificationRun::delete_capture(std::size_t index, con
 
 RunReport VerificationRun::report(const std::string& saved_at, const RunFacts& facts,
                                   const RunChoices& choices) const {
-    return make_report(saved_at, facts, subject_, zero_, captures_, settings_, choices);
+    RunReport report = make_report(saved_at, facts, subject_, zero_, captures_, settings_, choices);
+    report.adjustment = adjustment_;
+    return report;
 }
 
 bool VerificationRun::record(const RecordEvent& event, const RunClock& now) {

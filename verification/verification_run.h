@@ -5,6 +5,7 @@
 // verification dialog, a test) hands it the frames and tells it the time. Depends on the run's
 // arithmetic (this folder) and its record file (run_record/); no Qt.
 
+#include "adjustment_report.h"
 #include "capture.h"
 #include "channel_stats.h"
 #include "run_record_file.h"
@@ -36,7 +37,9 @@ struct RunOutcome {
 /// GUI thread (or any one thread); one object per run.
 class VerificationRun {
 public:
-    enum class Averaging { none, zero, capture };
+    /// `adjustment`: a capture averaged for another workflow (the alignment adjustment), handed out by
+    /// take_adjustment_capture and neither numbered nor kept nor recorded by the run.
+    enum class Averaging { none, zero, capture, adjustment };
 
     /// `record_directory`: where the record goes; empty for the working directory.
     VerificationRun(Settings settings, std::filesystem::path record_directory = {});
@@ -52,6 +55,18 @@ public:
     /// Starts averaging the zeroed frames for `duration_ms` into a capture labelled `label`; the load's
     /// white space at either end is dropped, so "10 kN " and "10 kN" are one load. Refused as start_zero.
     [[nodiscard]] RunOutcome start_capture(CaptureLabel label, const RunClock& now, long long duration_ms);
+
+    /// Starts averaging the zeroed frames for `duration_ms` into a capture for another workflow, as
+    /// start_capture does; once ended, take_adjustment_capture hands it out. Refused as start_zero.
+    [[nodiscard]] RunOutcome start_adjustment_capture(const RunClock& now, long long duration_ms);
+    /// The capture of the latest adjustment averaging that ended taken, once; nothing otherwise.
+    [[nodiscard]] std::optional<Capture> take_adjustment_capture();
+    /// Appends another workflow's event to the run's record; false when its line couldn't be written.
+    [[nodiscard]] bool record_event(const RecordEvent& event, const RunClock& now) {
+        return record(event, now);
+    }
+    /// The alignment adjustment's history as the report states it; replaces the one set before.
+    void set_adjustment_report(AdjustmentReport adjustment) { adjustment_ = std::move(adjustment); }
 
     /// One complete frame as the amplifier delivered it, oldest first; averaged when an averaging is
     /// under way, ignored otherwise.
@@ -89,6 +104,9 @@ public:
 private:
     RunOutcome finish_zero(const RunClock& now);
     RunOutcome finish_capture(const RunClock& now);
+    RunOutcome finish_adjustment_capture(const RunClock& now);
+    /// The capture of the frames averaged, or the refusal.
+    [[nodiscard]] std::optional<RunOutcome> averaged_capture(Capture& capture) const;
     [[nodiscard]] std::optional<RunOutcome> start_refusal(Averaging kind) const;
     void start(Averaging kind, const RunClock& now, long long duration_ms);
     /// Appends the event's line; false when it couldn't be written.
@@ -109,6 +127,8 @@ private:
     std::optional<Zero> zero_;
     std::vector<Capture> captures_; ///< in table order
     int next_number_ = 1;
+    std::optional<Capture> adjustment_capture_; ///< taken for another workflow, not yet handed out
+    AdjustmentReport adjustment_;
 };
 
 /// `text` without white space (space, tab, CR, LF, FF, VT) at either end.

@@ -1,5 +1,6 @@
 #include "bending_view.h"
 
+#include "adjustment_dialog.h"
 #include "amplifier_control.h"
 #include "info_label.h"
 #include "larger_of.h"
@@ -99,9 +100,12 @@ BendingView::BendingView(const Settings& settings, const Gsv86Api& api, QWidget*
     btn_save->setMinimumHeight(26);
     btn_settings->setMinimumHeight(26);
     btn_verification->setMinimumHeight(26);
+    btn_adjustment = new QPushButton(QStringLiteral("Adjustment\u2026"));
+    btn_adjustment->setMinimumHeight(26);
     controls_layout->addWidget(btn_save);
     controls_layout->addWidget(btn_settings);
     controls_layout->addWidget(btn_verification);
+    controls_layout->addWidget(btn_adjustment);
     left_layout->addWidget(controls);
     left_layout->addStretch(1);
     main_layout->addWidget(left, 0);
@@ -110,6 +114,9 @@ BendingView::BendingView(const Settings& settings, const Gsv86Api& api, QWidget*
     connect(btn_verification, &QPushButton::clicked, this, &BendingView::_open_verification_dialog);
     auto* verification_shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+R")), this);
     connect(verification_shortcut, &QShortcut::activated, this, &BendingView::_open_verification_dialog);
+    connect(btn_adjustment, &QPushButton::clicked, this, &BendingView::_open_adjustment_dialog);
+    auto* adjustment_shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+J")), this);
+    connect(adjustment_shortcut, &QShortcut::activated, this, &BendingView::_open_adjustment_dialog);
 
     auto* right = new QWidget;
     auto* right_layout = new QVBoxLayout(right);
@@ -186,9 +193,11 @@ void BendingView::_apply_limits(plot::PlotArea* plot, double r) {
 }
 
 void BendingView::closeEvent(QCloseEvent* event) {
-    // The verification dialog belongs to this window and never keeps the program alive.
+    // The run's dialogs belong to this window and never keeps the program alive.
     if (verification != nullptr)
         verification->close();
+    if (adjustment != nullptr)
+        adjustment->close();
     release_amplifier(api_, settings_.COM_PORT, std::cout);
     std::cout << "Cleaned up. Done." << std::endl;
     QCoreApplication::quit();

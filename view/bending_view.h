@@ -21,9 +21,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
+class AdjustmentDialog;
 class RunSession;
 class VerificationDialog;
 
@@ -55,6 +57,8 @@ private Q_SLOTS:
     void _open_view_settings_dialog();
     /// Opens the verification run's dialog, or raises the one already open; it keeps its run when closed.
     void _open_verification_dialog();
+    /// Opens the alignment adjustment's dialog, or raises the one already open.
+    void _open_adjustment_dialog();
     /// The zero that every value handed on is less of from now on; an empty map clears it.
     void _set_zero(const ChannelValues& zero);
 
@@ -80,9 +84,11 @@ private:
     QPushButton* btn_save;
     QPushButton* btn_settings;
     QPushButton* btn_verification;
+    QPushButton* btn_adjustment;
     QGroupBox* groupA; ///< titled "Plane A", or "Plane A (zeroed)" while a zero is in force
     QGroupBox* groupB;
     VerificationDialog* verification = nullptr; ///< made at its first opening, owned by the window
+    AdjustmentDialog* adjustment = nullptr;     ///< made at its first opening, owned by the window
     RunSession* run_session_ = nullptr;         ///< made at the first dialog on the run, owned by the window
     plot::PlotGrid* glw;
     plot::PlotArea* axA;
@@ -121,4 +127,6 @@ private:
     RunFacts run_facts_;
     QString update_error_;         ///< why the display stopped; empty while it runs
     FrameListener frame_listener_; ///< set while the run exists: it averages every frame
+    /// Set only while the adjustment's dialog is shown: each tick's zeroed values, for its live picture.
+    std::function<void(const ChannelValues&)> live_listener_;
 };

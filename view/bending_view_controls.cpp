@@ -1,6 +1,7 @@
 // The window's buttons: PNG snapshot, the view-settings dialog and the verification run.
 #include "bending_view.h"
 
+#include "adjustment_dialog.h"
 #include "message_box.h"
 #include "run_session.h"
 #include "verification_dialog.h"
@@ -94,6 +95,24 @@ void BendingView::_open_verification_dialog() {
     verification->show();
     verification->raise();
     verification->activateWindow();
+}
+
+void BendingView::_open_adjustment_dialog() {
+    if (adjustment == nullptr) {
+        adjustment = new AdjustmentDialog(_run_session(), this);
+        // Fed only while shown: with the dialog hidden the refresh does what it did without one.
+        connect(adjustment, &AdjustmentDialog::visibility_changed, this, [this](bool visible) {
+            if (visible)
+                live_listener_ = [dialog = adjustment](const ChannelValues& zeroed) {
+                    dialog->show_live(zeroed);
+                };
+            else
+                live_listener_ = nullptr;
+        });
+    }
+    adjustment->show();
+    adjustment->raise();
+    adjustment->activateWindow();
 }
 
 void BendingView::_set_zero(const ChannelValues& zero) {

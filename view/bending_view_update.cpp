@@ -121,6 +121,8 @@ void BendingView::run_tick() {
         rB = larger_of(DECAY * rB, larger_of(HEADROOM * resB.eps_b_mag, rmin));
     }
     _update_view_limits();
+    if (live_listener_)
+        live_listener_(vals);
 }
 
 void BendingView::update_view() noexcept {

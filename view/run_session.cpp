@@ -21,17 +21,29 @@ RunClock RunSession::now() const {
 }
 
 RunOutcome RunSession::start_zero(long long duration_ms, ZeroMode mode) {
-    const RunOutcome outcome = run_.start_zero(now(), duration_ms, mode);
+    return counting(run_.start_zero(now(), duration_ms, mode));
+}
+
+RunOutcome RunSession::start_capture(CaptureLabel label, long long duration_ms) {
+    return counting(run_.start_capture(std::move(label), now(), duration_ms));
+}
+
+RunOutcome RunSession::counting(const RunOutcome& outcome) {
     if (!outcome.refused)
         countdown_->start();
     return outcome;
 }
 
-RunOutcome RunSession::start_capture(CaptureLabel label, long long duration_ms) {
-    const RunOutcome outcome = run_.start_capture(std::move(label), now(), duration_ms);
-    if (!outcome.refused)
-        countdown_->start();
-    return outcome;
+RunOutcome RunSession::start_baseline(long long duration_ms) {
+    return counting(adjustment_.start_baseline(now(), duration_ms));
+}
+
+RunOutcome RunSession::start_after_move(long long duration_ms) {
+    return counting(adjustment_.start_after_move(now(), duration_ms));
+}
+
+RunOutcome RunSession::trial_move_done(Adjuster adjuster, const QString& amount, const QString& toward_deg) {
+    return adjustment_.trial_move_done(adjuster, amount.toStdString(), toward_deg.toStdString(), now());
 }
 
 std::optional<RunOutcome> RunSession::clear_zero() {
@@ -42,7 +54,10 @@ std::optional<RunOutcome> RunSession::clear_zero() {
 }
 
 std::optional<RunOutcome> RunSession::delete_capture(std::size_t index) {
-    return run_.delete_capture(index, now());
+    std::optional<RunOutcome> outcome = run_.delete_capture(index, now());
+    if (outcome)
+        emit captures_changed();
+    return outcome;
 }
 
 void RunSession::frame_read(const ChannelMap& raw) {
@@ -63,8 +78,10 @@ void RunSession::count_down() {
         emit counting_down();
 }
 
-void RunSession::end(VerificationRun::Averaging kind, const RunOutcome& outcome) {
+void RunSession::end(VerificationRun::Averaging kind, const RunOutcome& ended) {
     countdown_->stop();
+    const RunOutcome outcome =
+        kind == VerificationRun::Averaging::adjustment ? adjustment_.averaging_ended(ended, now()) : ended;
     if (outcome.zero_changed)
         emit zero_changed(run_.zero() ? run_.zero()->offsets : ChannelMap{});
     emit averaging_ended(kind, outcome);

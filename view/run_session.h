@@ -3,6 +3,7 @@
 // clock, and the countdown of the zero or capture being averaged. Every dialog that works on the run
 // acts through this object and learns from its signals what happened, whichever dialog started it.
 
+#include "adjustment_run.h"
 #include "verification_run.h"
 
 #include <QElapsedTimer>
@@ -23,6 +24,8 @@ public:
     RunSession(const Settings& settings, std::filesystem::path directory, QObject* parent = nullptr);
 
     [[nodiscard]] const VerificationRun& run() const { return run_; }
+    /// The alignment adjustment on this run.
+    [[nodiscard]] const AdjustmentRun& adjustment() const { return adjustment_; }
     [[nodiscard]] const std::filesystem::path& directory() const { return directory_; }
     /// The time now, as the run takes it.
     [[nodiscard]] RunClock now() const;
@@ -32,6 +35,14 @@ public:
     /// Start averaging; on success the countdown runs until the averaging ends (averaging_ended).
     [[nodiscard]] RunOutcome start_zero(long long duration_ms, ZeroMode mode = ZeroMode::hanging_free);
     [[nodiscard]] RunOutcome start_capture(CaptureLabel label, long long duration_ms);
+    /// The adjustment's captures, averaged as the run's; they end as the run's do (averaging_ended,
+    /// kind adjustment), the adjustment's advice renewed.
+    [[nodiscard]] RunOutcome start_baseline(long long duration_ms);
+    [[nodiscard]] RunOutcome start_after_move(long long duration_ms);
+    /// A trial move as typed (AdjustmentRun::trial_move_done).
+    [[nodiscard]] RunOutcome trial_move_done(Adjuster adjuster, const QString& amount,
+                                             const QString& toward_deg);
+
     /// Nothing when there was nothing to do; zero_changed follows a cleared zero.
     [[nodiscard]] std::optional<RunOutcome> clear_zero();
     [[nodiscard]] std::optional<RunOutcome> delete_capture(std::size_t index);
@@ -48,13 +59,18 @@ Q_SIGNALS:
     void counting_down();
     /// The zero now in force, channel to offset; empty when cleared.
     void zero_changed(const ChannelMap& zero);
+    /// A capture was deleted (the probe's own bending may come from other captures now).
+    void captures_changed();
 
 private:
     void count_down();
     void end(VerificationRun::Averaging kind, const RunOutcome& outcome);
+    /// Starts the countdown when `outcome` started an averaging.
+    RunOutcome counting(const RunOutcome& outcome);
 
     std::filesystem::path directory_;
     VerificationRun run_;
+    AdjustmentRun adjustment_{run_};
     QElapsedTimer clock_;
     QTimer* countdown_;
 };

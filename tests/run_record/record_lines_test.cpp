@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -25,6 +27,16 @@ constexpr double INF = std::numeric_limits<double>::infinity();
 
 const std::vector<std::string> LEADING_COLUMNS = {"time",     "event", "machine",         "specimen",
                                                   "operator", "load",  "orientation_deg", "frames"};
+
+// The alignment adjustment's columns, the last of the header.
+const std::vector<std::string> ADJUSTMENT_COLUMNS = {"adjuster",
+                                                     "amount",
+                                                     "toward_deg",
+                                                     "advice_concentricity_amount",
+                                                     "advice_concentricity_toward_deg",
+                                                     "advice_angularity_amount",
+                                                     "advice_angularity_toward_deg",
+                                                     "advice_basis"};
 
 std::vector<std::string> plane_columns(const std::string& plane) {
     std::vector<std::string> columns;
@@ -47,6 +59,7 @@ TEST(RecordHeader, NamesEveryColumnInOrder) {
     }
     for (const char* column : {"probe_serial", "probe_calibration_due", "probe_end", "zero_mode"})
         expected.emplace_back(column);
+    expected.insert(expected.end(), ADJUSTMENT_COLUMNS.begin(), ADJUSTMENT_COLUMNS.end());
     const std::string header = record_header({2, 5, 9});
     EXPECT_TRUE(header.ends_with("\r\n"));
     EXPECT_EQ(read_csv(header, CsvLineEnds::crlf), (std::vector<CsvRow>{expected}));
@@ -68,7 +81,7 @@ TEST_P(RecordHeaderChannels, NamesEachChannelOnceInAscendingOrder) {
     ASSERT_EQ(rows.size(), 1u);
     const CsvRow& header = rows[0];
     const std::size_t channel_count = GetParam().ascending.size();
-    ASSERT_EQ(header.size(), LEADING_COLUMNS.size() + 3 * channel_count + 14 + 4);
+    ASSERT_EQ(header.size(), LEADING_COLUMNS.size() + 3 * channel_count + 14 + 4 + ADJUSTMENT_COLUMNS.size());
     for (std::size_t i = 0; i < channel_count; ++i) {
         const std::string ch = "ch" + std::to_string(GetParam().ascending[i]);
         const std::size_t first = LEADING_COLUMNS.size() + 3 * i;
@@ -77,7 +90,8 @@ TEST_P(RecordHeaderChannels, NamesEachChannelOnceInAscendingOrder) {
         EXPECT_EQ(header[first + 2], ch + "_zero");
     }
     EXPECT_EQ(header[LEADING_COLUMNS.size() + 3 * channel_count], "A_eps_ax");
-    EXPECT_EQ(header.back(), "B_class");
+    EXPECT_EQ(header[header.size() - ADJUSTMENT_COLUMNS.size() - 1], "B_class");
+    EXPECT_EQ(header.back(), "advice_basis");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -296,8 +310,12 @@ TEST_P(RecordTexts, ComeBackUnchanged) {
     EXPECT_EQ(rows[1][3], text + " specimen");
     EXPECT_EQ(rows[1][4], "by " + text);
     EXPECT_EQ(rows[1][5], text);
-    EXPECT_EQ(rows[1][rows[0].size() - 8], text); // A_class
-    EXPECT_EQ(rows[1].back(), "Class 3");
+    const auto cell = [&](const std::string& column) {
+        const auto found = std::find(rows[0].begin(), rows[0].end(), column);
+        return found == rows[0].end() ? std::string("(no column)") : rows[1][found - rows[0].begin()];
+    };
+    EXPECT_EQ(cell("A_class"), text);
+    EXPECT_EQ(cell("B_class"), "Class 3");
 }
 
 INSTANTIATE_TEST_SUITE_P(Quoting, RecordTexts,

@@ -12,10 +12,11 @@ public:
         : view(v), auto_scale(v.auto_scale), r_fixed(v.r_fixed), refresh_ms(v.refresh_ms),
           mult_frames(v.mult_frames), _last_vals(v._last_vals), _last_vecA(v._last_vecA),
           _last_vecB(v._last_vecB), infoA(v.infoA), infoB(v.infoB), btn_save(v.btn_save),
-          btn_settings(v.btn_settings), btn_verification(v.btn_verification), groupA(v.groupA),
-          groupB(v.groupB), verification(v.verification), zero_(v.zero_), glw(v.glw), axA(v.axA), axB(v.axB),
-          pointA(v.pointA), pointB(v.pointB), circleA(v.circleA), circleB(v.circleB), rmin(v.rmin), rA(v.rA),
-          rB(v.rB), timer(v.timer) {}
+          btn_settings(v.btn_settings), btn_verification(v.btn_verification),
+          btn_adjustment(v.btn_adjustment), groupA(v.groupA), groupB(v.groupB), verification(v.verification),
+          adjustment(v.adjustment), run_session_(v.run_session_), zero_(v.zero_), glw(v.glw), axA(v.axA),
+          axB(v.axB), pointA(v.pointA), pointB(v.pointB), circleA(v.circleA), circleB(v.circleB),
+          rmin(v.rmin), rA(v.rA), rB(v.rB), timer(v.timer) {}
 
     BendingView& view;
     bool& auto_scale;
@@ -30,9 +31,12 @@ public:
     QPushButton*& btn_save;
     QPushButton*& btn_settings;
     QPushButton*& btn_verification;
+    QPushButton*& btn_adjustment;
     QGroupBox*& groupA;
     QGroupBox*& groupB;
     VerificationDialog*& verification;
+    AdjustmentDialog*& adjustment;
+    RunSession*& run_session_;
     ChannelValues& zero_;
     plot::PlotGrid*& glw;
     plot::PlotArea*& axA;
@@ -55,6 +59,8 @@ public:
     void _save_png() { view._save_png(); }
     void _open_view_settings_dialog() { view._open_view_settings_dialog(); }
     void _open_verification_dialog() { view._open_verification_dialog(); }
+    void _open_adjustment_dialog() { view._open_adjustment_dialog(); }
+    [[nodiscard]] bool live_fed() const { return static_cast<bool>(view.live_listener_); }
     void apply_view_settings(bool auto_scale_on, double fixed_radius, int refresh_period_ms) {
         view.apply_view_settings(auto_scale_on, fixed_radius, refresh_period_ms);
     }
