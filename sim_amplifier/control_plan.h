@@ -55,8 +55,8 @@ struct ControlPlan {
     std::optional<std::array<double, 2>> range; ///< highest, lowest, Hz
     std::optional<Frame> frame;
     std::optional<int> orientation_deg; ///< 0, 90, 180 or 270
-    std::optional<bool> inverted;       ///< the probe turned end over end (`invert on`) or upright (`invert off`)
-    std::optional<double> load;         ///< a held axial strain; NaN for the load program
+    std::optional<bool> inverted; ///< the probe turned end over end (`invert on`) or upright (`invert off`)
+    std::optional<double> load;   ///< a held axial strain; NaN for the load program
     /// The sums of the `adjust` lines of each adjuster: its moves since the machine was found.
     std::optional<load_train::Vector> concentricity_mm;
     std::optional<load_train::Vector> angularity_deg;

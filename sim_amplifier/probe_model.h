@@ -170,12 +170,14 @@ struct Bending {
 
 /// Noise-free frame: plane A's gauges, then plane B's, as the amplifier sends them; with the probe
 /// upright, or turned end over end when `inverted`, and the adjusters `moved`.
-[[nodiscard]] inline std::array<double, 8> frame_gauges(double axial, double orientation_deg, bool inverted = false,
+[[nodiscard]] inline std::array<double, 8> frame_gauges(double axial, double orientation_deg,
+                                                        bool inverted = false,
                                                         const load_train::Adjusters& moved = {}) {
     std::array<double, 8> frame{};
     for (std::size_t plane = 0; plane < PLANES.size(); ++plane) {
-        const std::array<double, 4> gauges = inverted ? inverted_plane_gauges(plane, axial, orientation_deg, moved)
-                                                      : plane_gauges(PLANES[plane], axial, orientation_deg, moved);
+        const std::array<double, 4> gauges = inverted
+                                                 ? inverted_plane_gauges(plane, axial, orientation_deg, moved)
+                                                 : plane_gauges(PLANES[plane], axial, orientation_deg, moved);
         for (std::size_t gauge = 0; gauge < gauges.size(); ++gauge)
             frame[plane * gauges.size() + gauge] = gauges[gauge];
     }

@@ -57,9 +57,9 @@ struct RunReport {
     std::vector<MachineUncertainty> inverted_uncertainties; ///< in `inverted_separations`' order
     std::vector<HeightBending> heights;
     std::vector<MachineUncertainty> height_uncertainties; ///< in `heights`' order
-    PlanMatrix plan;             ///< the chosen plan over the captures
+    PlanMatrix plan;                                      ///< the chosen plan over the captures
     AcceptanceVerdict acceptance; ///< PASS, FAIL or incomplete against the chosen criterion
-    AdjustmentReport adjustment; ///< the alignment adjustment made during the run, if any
+    AdjustmentReport adjustment;  ///< the alignment adjustment made during the run, if any
 };
 
 /// The report of a run, from the captures' own figures, judged by the plan and criterion chosen (a

@@ -186,4 +186,3 @@ Verdict verdict_of(const std::vector<Capture>& captures, const std::vector<Separ
     }
     return verdict;
 }
-

@@ -87,4 +87,3 @@ struct Verdict {
 
 [[nodiscard]] Verdict verdict_of(const std::vector<Capture>& captures,
                                  const std::vector<Separation>& separations, const Settings& settings);
-

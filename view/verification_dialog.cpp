@@ -85,7 +85,8 @@ VerificationDialog::VerificationDialog(RunSession& session, QWidget* parent)
     probe_end_->addItem(QStringLiteral("Upright"), static_cast<int>(ProbeEnd::upright));
     probe_end_->addItem(QStringLiteral("Inverted"), static_cast<int>(ProbeEnd::inverted));
     zero_mode_ = new QComboBox;
-    zero_mode_->addItem(QStringLiteral("Hanging free from one grip"), static_cast<int>(ZeroMode::hanging_free));
+    zero_mode_->addItem(QStringLiteral("Hanging free from one grip"),
+                        static_cast<int>(ZeroMode::hanging_free));
     zero_mode_->addItem(QStringLiteral("Clamped in both grips"), static_cast<int>(ZeroMode::clamped));
     plan_ = new QComboBox;
     for (const RunPlan plan : RUN_PLANS)
@@ -93,7 +94,8 @@ VerificationDialog::VerificationDialog(RunSession& session, QWidget* parent)
     criterion_ = new QComboBox;
     for (const AcceptanceCriterion& criterion : session_.run().settings().ACCEPTANCE_CRITERIA)
         criterion_->addItem(
-            QStringLiteral("%1 (%2 %)").arg(text_of(criterion.name), text_of(percent_figure(criterion.max_percent))));
+            QStringLiteral("%1 (%2 %)")
+                .arg(text_of(criterion.name), text_of(percent_figure(criterion.max_percent))));
     capture_time_ = new QDoubleSpinBox;
     capture_time_->setDecimals(1);
     capture_time_->setRange(0.2, 60.0);
@@ -213,6 +215,9 @@ void VerificationDialog::start_averaging(Averaging kind) {
 }
 
 void VerificationDialog::averaging_ended(Averaging kind, const RunOutcome& outcome) {
+    // The adjustment's captures are its dialog's to tell; here only the buttons wake again.
+    if (kind != Averaging::zero && kind != Averaging::capture)
+        return show_state();
     if (kind == Averaging::capture && !outcome.refused) {
         add_row(session_.run().captures().back());
         show_plan_and_uncertainties();
@@ -281,9 +286,9 @@ void VerificationDialog::show_outcome(const RunOutcome& outcome) {
 
 void VerificationDialog::add_row(const Capture& capture) {
     // The time of day only: the date is the run's, and the record has both.
-    QStringList cells{
-        QString::number(capture.number), text_of(capture.time).section(u'T', 1), text_of(capture.label.load),
-        text_of(position_name(position_of(capture.label))), QString::number(capture.frames)};
+    QStringList cells{QString::number(capture.number), text_of(capture.time).section(u'T', 1),
+                      text_of(capture.label.load), text_of(position_name(position_of(capture.label))),
+                      QString::number(capture.frames)};
     cells << plane_cells(capture.a) << plane_cells(capture.b) << QString() << QString();
     const int row = table_->rowCount();
     table_->insertRow(row);
@@ -344,11 +349,11 @@ void VerificationDialog::show_plan_and_uncertainties() {
             QTableWidgetItem* item = table_->item(row, U_A_COLUMN + plane);
             if (item == nullptr)
                 continue;
-            item->setText(estimate == estimates.end()
-                              ? QString()
-                              : text_of(percent_figure(
-                                    plane_uncertainty(plane == 0 ? estimate->second.a : estimate->second.b)
-                                        .percent)));
+            item->setText(
+                estimate == estimates.end()
+                    ? QString()
+                    : text_of(percent_figure(
+                          plane_uncertainty(plane == 0 ? estimate->second.a : estimate->second.b).percent)));
         }
     }
 }

@@ -68,9 +68,9 @@ private:
     QPushButton* capture_button_;
     QPushButton* delete_button_;
     QPushButton* report_button_;
-    QLabel* status_;  ///< whether a zero is in force, since when, from how many frames
-    QLabel* message_; ///< the outcome of the last action, or why it was refused
-    QLabel* plan_status_; ///< whether the plan is complete, and what it still needs
+    QLabel* status_;           ///< whether a zero is in force, since when, from how many frames
+    QLabel* message_;          ///< the outcome of the last action, or why it was refused
+    QLabel* plan_status_;      ///< whether the plan is complete, and what it still needs
     QTableWidget* plan_table_; ///< loads by positions: captured, missing
     QTableWidget* table_;
 };

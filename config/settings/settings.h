@@ -1,8 +1,8 @@
 #pragma once
 // The settings struct: depends on the strain analysis types only; no yaml-cpp, no Qt, no device code.
 
-#include "adjustment_fixture.h"
 #include "acceptance_criterion.h"
+#include "adjustment_fixture.h"
 #include "alignment_class.h"
 
 #include <compare>

@@ -90,7 +90,7 @@ TEST_P(RecordHeaderChannels, NamesEachChannelOnceInAscendingOrder) {
         EXPECT_EQ(header[first + 2], ch + "_zero");
     }
     EXPECT_EQ(header[LEADING_COLUMNS.size() + 3 * channel_count], "A_eps_ax");
-    EXPECT_EQ(header[header.size() - ADJUSTMENT_COLUMNS.size() - 1], "B_class");
+    EXPECT_EQ(header[header.size() - ADJUSTMENT_COLUMNS.size() - 4 - 1], "B_class");
     EXPECT_EQ(header.back(), "advice_basis");
 }
 

@@ -100,10 +100,10 @@ TEST_F(VerificationDialogTest, ControlsAndTheirMnemonics) {
     EXPECT_FALSE(dialog.isModal());
     ASSERT_TRUE(activate_window(&dialog));
     const std::vector<std::pair<Qt::Key, QWidget*>> mnemonics{
-        {Qt::Key_M, d.machine},      {Qt::Key_S, d.specimen},    {Qt::Key_P, d.operator_name},
-        {Qt::Key_L, d.load},         {Qt::Key_O, d.orientation}, {Qt::Key_T, d.capture_time},
+        {Qt::Key_M, d.machine},      {Qt::Key_S, d.specimen},        {Qt::Key_P, d.operator_name},
+        {Qt::Key_L, d.load},         {Qt::Key_O, d.orientation},     {Qt::Key_T, d.capture_time},
         {Qt::Key_A, d.probe_serial}, {Qt::Key_U, d.calibration_due}, {Qt::Key_N, d.plan},
-        {Qt::Key_I, d.criterion},    {Qt::Key_E, d.probe_end},   {Qt::Key_H, d.zero_mode}};
+        {Qt::Key_I, d.criterion},    {Qt::Key_E, d.probe_end},       {Qt::Key_H, d.zero_mode}};
     for (const auto& [key, widget] : mnemonics) {
         // Each key has to move the focus: it starts elsewhere.
         (widget == d.machine ? d.specimen : d.machine)->setFocus();
@@ -223,8 +223,9 @@ TEST_F(VerificationDialogTest, CaptureOfZeroedMeansAddsARowAndARecordLine) {
     for (int column = 0; column < d.table->columnCount(); ++column)
         cells << d.table->item(0, column)->text();
     const Capture& capture = d.run.captures().front();
-    EXPECT_EQ(cells.mid(2, 13), QStringList({"10 kN", "180°", QString::number(capture.frames), "2000", "141.421",
-                                             "45.0", "7.07", "Class 10", "505", "10", "0.0", "1.98", "Class 3"}));
+    EXPECT_EQ(cells.mid(2, 13),
+              QStringList({"10 kN", "180°", QString::number(capture.frames), "2000", "141.421", "45.0",
+                           "7.07", "Class 10", "505", "10", "0.0", "1.98", "Class 3"}));
     // The same value every frame: no scatter, so no uncertainty of its own.
     EXPECT_EQ(cells.mid(15), QStringList({"0.00", "0.00"}));
     EXPECT_EQ(d.plan_status->text(), "Plan incomplete: 10 kN: no 0° capture.");

@@ -8,6 +8,7 @@
 #include "csv_reader.h"
 #include "event_loop.h"
 #include "file_bytes.h"
+#include "key_presses.h"
 #include "modal_boxes.h"
 #include "number_format.h"
 #include "pdf_reading.h"
@@ -16,7 +17,6 @@
 #include "temp_dir.h"
 #include "test_settings.h"
 #include "verification_dialog_probe.h"
-#include "key_presses.h"
 
 #include <gtest/gtest.h>
 
@@ -215,15 +215,21 @@ void choose(QWidget* dialog, Qt::Key key, int index) {
 // Replaces the text of the field that the mnemonic `key` reaches.
 void fill_in(QWidget* dialog, Qt::Key key, const QString& text) {
     press_key_sequence(dialog, QKeySequence(Qt::ALT | key));
-    press_key_sequence(QApplication::focusWidget(), QKeySequence(QKeySequence::SelectAll));
+    QWidget* field = QApplication::focusWidget();
+    ASSERT_NE(field, nullptr) << QKeySequence(key).toString().toStdString();
+    press_key_sequence(field, QKeySequence(QKeySequence::SelectAll));
     type_text(text);
 }
 
 // Page 1 of the report the dialog saves now, as pdftotext reads it; nothing without pdftotext.
 std::optional<std::string> saved_page_one(VerificationDialogProbe& d) {
     ModalBoxes boxes;
+    // A button's mnemonic clicks it the way a click looks: a moment later.
     press_key_sequence(&d.dialog, QKeySequence(Qt::ALT | Qt::Key_R));
+    EXPECT_TRUE(run_events_until([&] { return !boxes.seen.empty(); }, 15000));
     EXPECT_EQ(boxes.seen.size(), 1U);
+    // The box had the focus: the keys go to the dialog again.
+    EXPECT_TRUE(activate_window(&d.dialog));
     if (boxes.seen.size() != 1U || boxes.seen[0].title != "Saved")
         return std::nullopt;
     const QString pdf = boxes.seen[0].text.split(u'\n').value(1);
@@ -240,7 +246,8 @@ std::optional<std::string> saved_page_one(VerificationDialogProbe& d) {
 // the simulator, whose frame bends 3.5 % and 5.0 %: page 1 of the report says "incomplete" while a
 // capture is missing, then "PASS" against 10 % and "FAIL" against a 2 % criterion.
 TEST_F(VerificationOnTheSimulator, UprightAndInvertedPlanByKeyboardGivesTheVerdictOnPageOne) {
-    settings_.ACCEPTANCE_CRITERIA.push_back({"Alignment check, 2 %", 2.0, 1000.0, BendingMeasure::vector_magnitude});
+    settings_.ACCEPTANCE_CRITERIA.push_back(
+        {"Alignment check, 2 %", 2.0, 1000.0, BendingMeasure::vector_magnitude});
     BendingView view(settings_, sim_.api());
     BendingViewProbe v(view);
     view.describe_run({"0.1", "/etc/alignment_config.yaml", settings_.COM_PORT, 50.0});
@@ -260,7 +267,8 @@ TEST_F(VerificationOnTheSimulator, UprightAndInvertedPlanByKeyboardGivesTheVerdi
     const auto press_and_wait = [&](Qt::Key key) {
         run_events_for(500);
         press_key_sequence(dialog, QKeySequence(Qt::ALT | key));
-        ASSERT_TRUE(d.averaging());
+        ASSERT_TRUE(run_events_until([&] { return d.averaging(); },
+                                     5000)); // the mnemonic's click comes a moment later
         ASSERT_TRUE(run_events_until([&] { return !d.averaging(); }, 15000));
         EXPECT_FALSE(d.message->text().contains("refused")) << d.message->text().toStdString();
     };

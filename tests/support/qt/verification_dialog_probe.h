@@ -15,11 +15,14 @@
 class VerificationDialogProbe {
 public:
     explicit VerificationDialogProbe(VerificationDialog& d)
-        : dialog(d), machine(d.machine_), specimen(d.specimen_), operator_name(d.operator_), probe_serial(d.probe_serial_), calibration_due(d.calibration_due_), plan(d.plan_), criterion(d.criterion_), probe_end(d.probe_end_), zero_mode(d.zero_mode_), load(d.load_),
+        : dialog(d), machine(d.machine_), specimen(d.specimen_), operator_name(d.operator_),
+          probe_serial(d.probe_serial_), calibration_due(d.calibration_due_), plan(d.plan_),
+          criterion(d.criterion_), probe_end(d.probe_end_), zero_mode(d.zero_mode_), load(d.load_),
           orientation(d.orientation_), capture_time(d.capture_time_), zero_button(d.zero_button_),
           clear_zero_button(d.clear_zero_button_), capture_button(d.capture_button_),
           delete_button(d.delete_button_), report_button(d.report_button_), status(d.status_),
-          message(d.message_), plan_status(d.plan_status_), plan_table(d.plan_table_), table(d.table_), run(d.session_.run()) {}
+          message(d.message_), plan_status(d.plan_status_), plan_table(d.plan_table_), table(d.table_),
+          run(d.session_.run()) {}
 
     VerificationDialog& dialog;
     QLineEdit* machine;
