@@ -1,39 +1,19 @@
 #include "inverted_separation.h"
 
 #include "capture_positions.h"
-#include "larger_of.h"
 
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace {
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
-constexpr double EPS_MIN = 1e-6; // the floor of the percent's divisor, as axial_bending's default
 
 constexpr Position UPRIGHT_0{ProbeEnd::upright, 0};
 constexpr Position UPRIGHT_180{ProbeEnd::upright, 180};
 constexpr Position INVERTED_0{ProbeEnd::inverted, 0};
 constexpr Position INVERTED_180{ProbeEnd::inverted, 180};
 
-struct Vec {
-    double x = 0.0;
-    double y = 0.0;
-};
-
-BendingVector bending_vector(Vec v, double axial) {
-    BendingVector b;
-    b.x = v.x;
-    b.y = v.y;
-    b.mag = std::hypot(v.x, v.y);
-    b.phi_deg = std::atan2(v.y, v.x) * 180.0 / std::numbers::pi;
-    b.percent = 100.0 * b.mag / larger_of(std::fabs(axial), EPS_MIN);
-    return b;
-}
-
-BendingVector nan_vector() {
-    return {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
-}
+using Vec = PlaneVector;
 
 const BendingResult& plane_result(const Capture& capture, const std::string& plane) {
     return plane == "A" ? capture.a.result : capture.b.result;

@@ -14,24 +14,7 @@
 namespace {
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
-struct Vec {
-    double x = 0.0;
-    double y = 0.0;
-};
-
-BendingVector bending_vector(Vec v, double axial) {
-    BendingVector b;
-    b.x = v.x;
-    b.y = v.y;
-    b.mag = std::hypot(v.x, v.y);
-    b.phi_deg = degrees_from_radians(std::atan2(v.y, v.x));
-    b.percent = percent_of(b.mag, axial);
-    return b;
-}
-
-BendingVector nan_vector() {
-    return {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
-}
+using Vec = PlaneVector;
 
 /// `v` turned counter-clockwise by 90°. 0.0 - y rather than -y, so that a zero vector stays (+0, +0)
 /// and its direction reads 0°, not 180° (atan2(+0, -0) is 180°).
@@ -108,6 +91,20 @@ Separation separation(const std::string& load, const std::string& plane, Orienta
 }
 
 } // namespace
+
+BendingVector bending_vector(PlaneVector v, double axial) {
+    BendingVector b;
+    b.x = v.x;
+    b.y = v.y;
+    b.mag = std::hypot(v.x, v.y);
+    b.phi_deg = degrees_from_radians(std::atan2(v.y, v.x));
+    b.percent = percent_of(b.mag, axial);
+    return b;
+}
+
+BendingVector nan_vector() {
+    return {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+}
 
 std::string pair_name(OrientationPair pair) {
     return pair == OrientationPair::deg_0_180 ? "0/180" : "90/270";

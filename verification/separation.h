@@ -28,6 +28,18 @@ struct BendingVector {
     double percent = 0.0; ///< of the pair's mean axial strain, |.| floored at 1e-6
 };
 
+/// A bending vector's two components, strain units: x along the 0°-180° gauges, y along the 90°-270°.
+struct PlaneVector {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+/// `v` with its magnitude, direction and percent of `axial` (|axial| floored as the percent bending's).
+[[nodiscard]] BendingVector bending_vector(PlaneVector v, double axial);
+
+/// Every figure NaN: the vector of a separation that lacks a capture.
+[[nodiscard]] BendingVector nan_vector();
+
 /// Machine (load frame) and probe (specimen) bending of one plane at one load, from the latest capture
 /// at each orientation of a pair. The frame's bending turns with the frame, the probe's with the probe:
 /// with r1 and r2 the bending vectors at the pair's two orientations, the machine bending is
