@@ -7,7 +7,7 @@
 #include "acceptance_criterion.h"
 #include "inverted_separation.h"
 #include "run_plan.h"
-#include "run_report.h"
+#include "separation.h"
 #include "uncertainty.h"
 
 #include <map>

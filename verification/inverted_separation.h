@@ -31,7 +31,7 @@
 // 0/180 pairs are separated here.
 
 #include "capture.h"
-#include "run_report.h"
+#include "separation.h"
 #include "settings.h"
 
 #include <string>

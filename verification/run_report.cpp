@@ -217,9 +217,8 @@ RunReport make_report(const std::string& saved_at, const RunFacts& facts, const 
         settings.ACCEPTANCE_CRITERIA.empty() ? shipped_acceptance_criteria() : settings.ACCEPTANCE_CRITERIA;
     const AcceptanceCriterion& criterion =
         criteria[choices.criterion < criteria.size() ? choices.criterion : 0];
-    report.acceptance =
-        judge_acceptance(criterion, settings.DECISION_RULE,
-                         machine_figures(report.separations, report.inverted_separations, report.estimates),
-                         report.plan);
+    report.acceptance = judge_acceptance(
+        criterion, settings.DECISION_RULE,
+        machine_figures(report.separations, report.inverted_separations, report.estimates), report.plan);
     return report;
 }

@@ -26,7 +26,7 @@
 
 #include "capture.h"
 #include "inverted_separation.h"
-#include "run_report.h"
+#include "separation.h"
 #include "settings.h"
 
 #include <array>
