@@ -280,6 +280,10 @@ std::optional<UnitKey> first_unit_over_a_page_end(QTextDocument& document, doubl
             top = std::min(top, box.top());
             bottom = std::max(bottom, box.bottom());
         }
+        // A section's first table goes on one page with its heading and explanation, as long as they
+        // fit on one.
+        if (first_in_table && i > 0 && starts[i - 1].key.first == HEADINGS)
+            top = std::min(top, layout->blockBoundingRect(starts[i - 1].block).center().y());
         if (!broken && page_of(top) != page_of(bottom - SLACK))
             return starts[i].key;
     }
@@ -692,13 +696,13 @@ QString inverted_rows_table(const RunReport& report, const Breaks& breaks) {
     table.id = INVERTED_TABLE;
     table.head = QStringLiteral("<thead><tr>");
     const QString spanned = QStringLiteral("rowspan=\"2\"");
-    table.head += head_of_width(QStringLiteral("Height"), 7, spanned) +
+    table.head += head_of_width(QStringLiteral("Height"), 6, spanned) +
                   head_of_width(QStringLiteral("Plane"), 6, spanned) +
                   head_of_width(QStringLiteral("Pair"), 9, spanned) +
                   head_of_width(with_unit(QStringLiteral("Mean axial strain"), report), 9, spanned);
     table.head += head(QStringLiteral("Machine bending"), QStringLiteral("colspan=\"5\""));
     table.head += head(QStringLiteral("Probe bending (plane)"), QStringLiteral("colspan=\"3\""));
-    table.head += head_of_width(QStringLiteral("Captures used"), 7, spanned);
+    table.head += head_of_width(QStringLiteral("Captures used"), 8, spanned);
     table.head += QStringLiteral("</tr><tr>") + figure_heads(report, true);
     table.head += QStringLiteral("</tr></thead>");
     const std::string* load = nullptr;
