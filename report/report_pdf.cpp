@@ -338,11 +338,14 @@ QString summary_section(const RunReport& report) {
                          .arg(esc(c.name), esc(percent(c.max_percent)), esc(measure_name(c.measure)),
                               strain_with_unit(c.from_axial_strain, report)));
     if (a.worst) {
-        QString worst = QStringLiteral("%1 % ± %2 % (expanded uncertainty, k = 2) by the %3, at %4, axial "
-                                       "strain %5")
-                            .arg(esc(percent(a.worst_percent)), esc(percent(a.worst_expanded)),
-                                 esc(measure_name(c.measure)), figure_place(*a.worst),
-                                 strain_with_unit(a.worst->axial, report));
+        // An uncertainty that can't be known (a capture of one frame) is said so, not shown as "± nan".
+        const QString uncertainty =
+            std::isnan(a.worst_expanded)
+                ? QStringLiteral("(uncertainty not known)")
+                : QStringLiteral("± %1 % (expanded uncertainty, k = 2)").arg(esc(percent(a.worst_expanded)));
+        QString worst = QStringLiteral("%1 % %2 by the %3, at %4, axial strain %5")
+                            .arg(esc(percent(a.worst_percent)), uncertainty, esc(measure_name(c.measure)),
+                                 figure_place(*a.worst), strain_with_unit(a.worst->axial, report));
         if (a.rule == DecisionRule::guard_band)
             worst += QStringLiteral("; decided on %1 %").arg(esc(percent(a.worst_decided_on)));
         html += fact_row(QStringLiteral("Worst machine bending"), worst);

@@ -515,6 +515,20 @@ TEST_F(ReportPdf, GuardBandSaysWhatTheVerdictWasDecidedOn) {
         << page;
 }
 
+TEST_F(ReportPdf, WorstFigureWithoutAKnownUncertaintySaysSo) {
+    RunReport report = sample::report();
+    for (MachineUncertainty& u : report.separation_uncertainties)
+        u = sample::unknown_uncertainty();
+    sample::judge(report, RunPlan::free, 0);
+    const auto text = written_text(report);
+    SKIP_WITHOUT_PDFTOTEXT(text);
+    const std::string page = collapsed(pages_of(*text).front());
+    EXPECT_NE(page.find("Worst machine bending 5.12 % (uncertainty not known) by the vector magnitude"),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(page.find("\u00B1 nan"), std::string::npos);
+}
+
 TEST_F(ReportPdf, EveryStrainHeadingCarriesTheConfiguredUnit) {
     RunReport report = sample::inverted_report();
     report.strain_unit = "\u00B5m/m";
