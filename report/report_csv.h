@@ -8,13 +8,27 @@
 #include <string>
 
 /// "load,plane,pair,axial_mean,machine_mag,machine_phi_deg,machine_percent,machine_class,specimen_mag,
-/// specimen_phi_deg,specimen_percent", ending with CRLF.
+/// specimen_phi_deg,specimen_percent,machine_percent_expanded_u,machine_gauge_percent,
+/// machine_gauge_percent_expanded_u", ending with CRLF. The last three were added after the others
+/// and stay at the end, so that a sheet reading the first eleven by position still reads them:
+/// the expanded uncertainty (k = 2) of machine_percent (the vector magnitude's percent), and the
+/// machine bending's largest gauge deviation max(|x|, |y|) as a percent of the axial strain with its
+/// expanded uncertainty.
 [[nodiscard]] std::string report_csv_header();
 
-/// One separation in the header's columns, ending with CRLF. `pair` is pair_name() ("0/180",
+/// One upright separation in the header's columns, ending with CRLF. `pair` is pair_name() ("0/180",
 /// "90/270"). A separation with something missing keeps its load, plane and pair, and every other cell
-/// empty: what is missing is said in the PDF, since the columns are fixed.
-[[nodiscard]] std::string report_csv_line(const Separation& separation);
+/// empty: what is missing is said in the PDF, since the columns are fixed. Without an uncertainty
+/// (nullptr) the last three cells are empty.
+[[nodiscard]] std::string report_csv_line(const Separation& separation,
+                                          const MachineUncertainty* uncertainty = nullptr);
 
-/// The whole file: the header, then one line per separation in the report's order.
+/// One height from the inverted 0/180 pair: `plane` is height_name() ("upper", "lower"), `pair`
+/// inverted_pair_name() ("0/180 inverted"); the machine bending in the upright probe's gauge
+/// coordinates at 0°, the specimen's that of the plane that stood at that height. Otherwise as above.
+[[nodiscard]] std::string report_csv_line(const HeightSeparation& separation,
+                                          const MachineUncertainty* uncertainty = nullptr);
+
+/// The whole file: the header, then one line per upright separation in the report's order, then one
+/// per inverted height.
 [[nodiscard]] std::string report_csv_text(const RunReport& report);

@@ -1,8 +1,14 @@
 #pragma once
-// The report of a verification run as a PDF that a lab files and an auditor reads (A4, portrait):
-// header, the zero, the class tables, the captures with both bending measures, machine and probe
-// bending per load, plane and pair, the verdict, and a picture of the main window. Laid out from a
-// finished RunReport; computes nothing of the run. Qt's own PDF writer; needs a QGuiApplication.
+// The report of a verification run as a PDF that a lab files and an auditor reads (A4, portrait).
+// Page 1: the acceptance verdict ("PASS", "FAIL" or "incomplete") with its criterion, the worst machine
+// bending with its expanded uncertainty and where it was, the decision rule, the plan's completeness and
+// the class; then machine, probe, amplifier, units, and lines for who performed and who reviewed the run
+// to sign. The detail pages: the zero (and how the probe was held), the class tables, the plan's matrix,
+// the captures with both bending measures and their uncertainty, machine and probe bending per load,
+// plane and pair, the inverted runs per height, the verdict, how the uncertainty is counted, and a
+// picture of the main window. Every strain heading carries the configured unit; no heading stands apart
+// from what follows it, no table row is cut by a page's end. Laid out from a finished RunReport;
+// computes nothing of the run. Qt's own PDF writer; needs a QGuiApplication.
 
 #include "run_report.h"
 

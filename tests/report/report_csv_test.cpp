@@ -25,7 +25,10 @@ const CsvRow HEADER = {"load",
                        "machine_class",
                        "specimen_mag",
                        "specimen_phi_deg",
-                       "specimen_percent"};
+                       "specimen_percent",
+                       "machine_percent_expanded_u",
+                       "machine_gauge_percent",
+                       "machine_gauge_percent_expanded_u"};
 
 std::vector<CsvRow> rows_of(const RunReport& report) {
     return read_csv(report_csv_text(report), CsvLineEnds::crlf);
@@ -92,8 +95,61 @@ TEST(ReportCsv, NumbersReadBackAsTheSameDoubles) {
         expect_reads_back(row[8], s.specimen.mag, where + "specimen_mag");
         expect_reads_back(row[9], s.specimen.phi_deg, where + "specimen_phi_deg");
         expect_reads_back(row[10], s.specimen.percent, where + "specimen_percent");
+        const MachineUncertainty& u = report.separation_uncertainties[i];
+        expect_reads_back(row[11], u.expanded_vector_percent, where + "machine_percent_expanded_u");
+        expect_reads_back(row[12], u.gauge_percent, where + "machine_gauge_percent");
+        expect_reads_back(row[13], u.expanded_gauge_percent, where + "machine_gauge_percent_expanded_u");
     }
     EXPECT_EQ(complete, 4);
+}
+
+TEST(ReportCsv, InvertedHeightsFollowTheUprightRowsWithTheirUncertainties) {
+    const RunReport report = sample::inverted_report();
+    const auto rows = rows_of(report);
+    ASSERT_EQ(rows.size(), 1 + report.separations.size() + report.inverted_separations.size());
+    const std::vector<std::string> heights = {"upper", "lower"};
+    for (std::size_t i = 0; i < report.inverted_separations.size(); ++i) {
+        const HeightSeparation& h = report.inverted_separations[i];
+        const MachineUncertainty& u = report.inverted_uncertainties[i];
+        const CsvRow& row = rows[1 + report.separations.size() + i];
+        ASSERT_EQ(row.size(), HEADER.size());
+        const std::string where = "inverted row " + std::to_string(i) + " ";
+        EXPECT_EQ(row[0], sample::QUOTED_LOAD);
+        EXPECT_EQ(row[1], heights[i]);
+        EXPECT_EQ(row[2], "0/180 inverted");
+        expect_reads_back(row[3], h.axial_mean, where + "axial_mean");
+        expect_reads_back(row[4], h.machine.mag, where + "machine_mag");
+        expect_reads_back(row[5], h.machine.phi_deg, where + "machine_phi_deg");
+        expect_reads_back(row[6], h.machine.percent, where + "machine_percent");
+        EXPECT_EQ(row[7], h.machine_class);
+        expect_reads_back(row[8], h.specimen.mag, where + "specimen_mag");
+        expect_reads_back(row[9], h.specimen.phi_deg, where + "specimen_phi_deg");
+        expect_reads_back(row[10], h.specimen.percent, where + "specimen_percent");
+        expect_reads_back(row[11], u.expanded_vector_percent, where + "machine_percent_expanded_u");
+        expect_reads_back(row[12], u.gauge_percent, where + "machine_gauge_percent");
+        expect_reads_back(row[13], u.expanded_gauge_percent, where + "machine_gauge_percent_expanded_u");
+    }
+}
+
+TEST(ReportCsv, InvertedHeightMissingACaptureKeepsItsNamesOnly) {
+    RunReport report = sample::inverted_report();
+    HeightSeparation& h = report.inverted_separations.back();
+    h.missing = "no inverted 180\u00B0 capture";
+    const auto rows = rows_of(report);
+    const CsvRow& row = rows.back();
+    ASSERT_EQ(row.size(), HEADER.size());
+    EXPECT_EQ((CsvRow{row[0], row[1], row[2]}), (CsvRow{sample::QUOTED_LOAD, "lower", "0/180 inverted"}));
+    for (std::size_t c = 3; c < row.size(); ++c)
+        EXPECT_EQ(row[c], "") << HEADER[c];
+}
+
+TEST(ReportCsv, RowWithoutAnUncertaintyLeavesItsCellsEmpty) {
+    RunReport report = sample::report();
+    report.separation_uncertainties.clear();
+    const auto rows = rows_of(report);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_NE(rows[1][10], "");
+    EXPECT_EQ((CsvRow{rows[1][11], rows[1][12], rows[1][13]}), (CsvRow{"", "", ""}));
 }
 
 TEST(ReportCsv, MissingPairKeepsItsNameAndLeavesEveryFigureEmpty) {

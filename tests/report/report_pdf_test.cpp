@@ -27,6 +27,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -190,7 +191,9 @@ TEST_F(ReportPdf, HeaderStatesTheRunsFacts) {
           std::string("Machine Zwick Z250 (Halle 2)"), std::string("Specimen (probe) Probe E-17"),
           std::string("Operator J\u00F6rg M\u00FCller"), std::string("Program version 0.4.2-test"),
           std::string("Configuration file /home/lab/Pr\u00FCfstand/alignment_config.yaml"),
-          std::string("Amplifier port COM3"), std::string("Actual data rate 49.9871 Hz")})
+          std::string("Amplifier port COM3"), std::string("Actual data rate 49.9871 Hz"),
+          std::string("Probe serial number PS-2291"), std::string("Probe calibration due 2027-03-31"),
+          std::string("Units strains in \u00B5\u03B5;")})
         EXPECT_NE(all.find(fact), std::string::npos) << "missing: " << fact;
 }
 
@@ -201,6 +204,7 @@ TEST_F(ReportPdf, ZeroSaysWhenOverHowManyFramesAndEachChannelsValue) {
     const std::string all = collapsed(*text);
     EXPECT_NE(all.find("at 2026-12-15 21:30:02, the mean of each channel over 250 frames"),
               std::string::npos);
+    EXPECT_NE(all.find("The probe was zeroed hanging free."), std::string::npos);
     std::vector<std::string> channels = {"Channel"};
     std::vector<std::string> zeros = {"Zero"};
     for (const auto& [channel, offset] : report.zero->offsets) {
@@ -310,12 +314,13 @@ TEST_F(ReportPdf, VerdictNamesTheWorstClassesAndWhatTheyWereJudgedOn) {
     const std::string all = collapsed(*text);
     EXPECT_NE(
         all.find("Worst class over all captures and planes: Class 10, capture 3, plane B, judged on percent "
-                 "bending 4.45 % at axial strain 1600 against the percent table."),
+                 "bending 4.45 % at axial strain 1600 \u00B5\u03B5 against the percent table."),
         std::string::npos)
         << all;
     EXPECT_NE(
         all.find("Worst class of the machine bending: Class 10, load 10 kN, \"hold\", plane A, pair 0/180, "
-                 "judged on percent bending 5.11768 % at axial strain 1599.88 against the percent table."),
+                 "judged on percent bending 5.11768 % at axial strain 1599.88 \u00B5\u03B5 against the "
+                 "percent table."),
         std::string::npos)
         << all;
 }
@@ -333,14 +338,14 @@ TEST_F(ReportPdf, VerdictOnTheSmallStrainTableAndOutOfClass) {
     SKIP_WITHOUT_PDFTOTEXT(text);
     const std::string all = collapsed(*text);
     EXPECT_NE(
-        all.find("capture 3, plane B, judged on bending magnitude 41.203 at axial strain 798.12 against the "
-                 "small-strain table."),
+        all.find("capture 3, plane B, judged on bending magnitude 41.203 \u00B5\u03B5 at axial strain 798.12 "
+                 "\u00B5\u03B5 against the small-strain table."),
         std::string::npos);
     EXPECT_NE(all.find("Worst class of the machine bending: out of class, load"), std::string::npos);
-    EXPECT_NE(
-        all.find(
-            "percent bending 12.3456 % at axial strain 1599.88 against the percent table (no row holds it)."),
-        std::string::npos);
+    EXPECT_NE(all.find("percent bending 12.3456 % at axial strain 1599.88 \u00B5\u03B5 against the percent "
+                       "table (no row "
+                       "holds it)."),
+              std::string::npos);
 }
 
 TEST_F(ReportPdf, EmptyRunSaysThereIsNothing) {
@@ -434,6 +439,254 @@ TEST_F(ReportPdf, ManySeparationsRunOverPagesWithNoLoadLeftAtAPagesFoot) {
         }
     }
     EXPECT_EQ(loads, 42);
+}
+
+struct PageOneCase {
+    const char* name;
+    RunReport (*report)();
+    const char* outcome;
+    const char* criterion;
+    const char* plan;
+};
+
+// The sample run passes the 10 % of static tests of ductile metals and fails the fatigue tests' 5 %
+// (its worst machine bending is 5.12 %); under the plan of four orientations it lacks captures.
+const PageOneCase PAGE_ONE_CASES[] = {
+    {"Pass", sample::report, "PASS",
+     "Static tests, ductile metals: machine bending at most 10.00 % by the vector magnitude, judged from an "
+     "axial strain of 1000 \u00B5\u03B5",
+     "Run plan Free: complete"},
+    {"Fail", sample::failing_report, "FAIL",
+     "Fatigue tests: machine bending at most 5.00 % by the vector magnitude, judged from an axial strain of "
+     "1000 \u00B5\u03B5",
+     "Run plan Free: complete"},
+    {"Incomplete", sample::incomplete_report, "incomplete",
+     "Static tests, ductile metals: machine bending at most 10.00 % by the vector magnitude, judged from an "
+     "axial strain of 1000 \u00B5\u03B5",
+     "Run plan 0\u00B0, 90\u00B0, 180\u00B0, 270\u00B0: incomplete, missing 5 kN: no 90\u00B0 and no "
+     "270\u00B0 capture; 10 kN, \"hold\": no 270\u00B0 capture"},
+};
+
+class PageOne : public ReportPdf, public ::testing::WithParamInterface<PageOneCase> {};
+
+TEST_P(PageOne, SummaryReadsTheVerdictTheRunDemandsWithItsCriterionWorstFigureAndPlan) {
+    const PageOneCase& c = GetParam();
+    const RunReport report = c.report();
+    ASSERT_EQ(outcome_text(report.acceptance.outcome), c.outcome) << "the sample run judged otherwise";
+    const auto text = written_text(report);
+    SKIP_WITHOUT_PDFTOTEXT(text);
+    const auto pages = pages_of(*text);
+    ASSERT_FALSE(pages.empty());
+    const std::string page = collapsed(pages.front());
+    // The outcome in its own words right below the title, before anything else.
+    EXPECT_EQ(page.rfind("Alignment verification report " + std::string(c.outcome) + " Criterion ", 0), 0u)
+        << page;
+    for (const char* other : {"PASS", "FAIL", "incomplete"}) {
+        const bool found = (" " + page + " ").find(" " + std::string(other) + " ") != std::string::npos;
+        EXPECT_EQ(found, std::string(other) == c.outcome) << other;
+    }
+    const AcceptanceVerdict& a = report.acceptance;
+    ASSERT_TRUE(a.worst);
+    const std::string worst = "Worst machine bending " + percent(a.worst_percent) + " % \u00B1 " +
+                              percent(a.worst_expanded) +
+                              " % (expanded uncertainty, k = 2) by the vector magnitude, at load 10 kN, "
+                              "\"hold\", plane A, pair 0/180, axial strain 1599.88 \u00B5\u03B5";
+    for (const std::string& fact :
+         {"Criterion " + std::string(c.criterion), worst, std::string("Decision rule simple acceptance"),
+          std::string("Figures judged 2; 2 below the criterion's axial strain, not judged"),
+          std::string(c.plan), std::string("Class Class 10 (worst class of the machine bending)"),
+          std::string("Machine Zwick Z250 (Halle 2)"), std::string("Probe serial number PS-2291"),
+          std::string("Amplifier port COM3"), std::string("Performed by J\u00F6rg M\u00FCller Signature"),
+          std::string("Reviewed by ________________________ Signature ________________________ Date")})
+        EXPECT_NE(page.find(fact), std::string::npos) << "page 1 lacks: " << fact << "\n" << page;
+    // The details begin on page 2.
+    EXPECT_EQ(page.find("Class tables"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, PageOne, ::testing::ValuesIn(PAGE_ONE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReportPdf, GuardBandSaysWhatTheVerdictWasDecidedOn) {
+    RunReport report = sample::report();
+    sample::judge(report, RunPlan::free, 0, DecisionRule::guard_band);
+    const auto text = written_text(report);
+    SKIP_WITHOUT_PDFTOTEXT(text);
+    const std::string page = collapsed(pages_of(*text).front());
+    EXPECT_NE(page.find("Decision rule guard band of the expanded uncertainty (k = 2)"), std::string::npos);
+    EXPECT_NE(page.find("; decided on " + percent(report.acceptance.worst_decided_on) + " %"),
+              std::string::npos)
+        << page;
+}
+
+TEST_F(ReportPdf, WorstFigureWithoutAKnownUncertaintySaysSo) {
+    RunReport report = sample::report();
+    for (MachineUncertainty& u : report.separation_uncertainties)
+        u = sample::unknown_uncertainty();
+    sample::judge(report, RunPlan::free, 0);
+    const auto text = written_text(report);
+    SKIP_WITHOUT_PDFTOTEXT(text);
+    const std::string page = collapsed(pages_of(*text).front());
+    EXPECT_NE(page.find("Worst machine bending 5.12 % (uncertainty not known) by the vector magnitude"),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(page.find("\u00B1 nan"), std::string::npos);
+}
+
+TEST_F(ReportPdf, EveryStrainHeadingCarriesTheConfiguredUnit) {
+    RunReport report = sample::inverted_report();
+    report.strain_unit = "\u00B5m/m";
+    const auto text = written_text(report);
+    SKIP_WITHOUT_PDFTOTEXT(text);
+    const std::string all = collapsed(*text);
+    // Zero 1, small-strain class table 1, captures 3 (axial strain, magnitude, largest deviation),
+    // machine and probe bending 3 (mean axial strain, both magnitudes), inverted rows 3, heights 3.
+    EXPECT_EQ(occurrences(all, "(\u00B5m/m)"), 14u) << all;
+    EXPECT_EQ(all.find("\u00B5\u03B5"), std::string::npos)
+        << "the default unit shows despite another configured";
+    EXPECT_NE(all.find("Units strains in \u00B5m/m;"), std::string::npos);
+    EXPECT_TRUE(line_holds(*text, {"Zero", "(\u00B5m/m)", "12.5"}));
+}
+
+TEST_F(ReportPdf, InvertedRunShowsEachHeightsRowsAndTheMeanOfBothPoses) {
+    const RunReport report = sample::inverted_report();
+    const auto text = written_text(report);
+    SKIP_WITHOUT_PDFTOTEXT(text);
+    const std::string all = collapsed(*text);
+    EXPECT_NE(all.find("Probe inverted"), std::string::npos);
+    EXPECT_NE(all.find("Machine bending per height, upright and inverted"), std::string::npos);
+    for (std::size_t i = 0; i < report.inverted_separations.size(); ++i) {
+        const HeightSeparation& h = report.inverted_separations[i];
+        const std::vector<std::string> cells = {
+            height_name(h.height),
+            h.plane,
+            "0/180",
+            strain(h.axial_mean),
+            strain(h.machine.mag),
+            angle(h.machine.phi_deg),
+            percent(h.machine.percent),
+            percent(report.inverted_uncertainties[i].expanded_vector_percent),
+            strain(h.specimen.mag),
+            angle(h.specimen.phi_deg),
+            percent(h.specimen.percent),
+            "6,",
+            "7"};
+        EXPECT_TRUE(line_holds(*text, cells)) << joined(cells);
+    }
+    for (std::size_t i = 0; i < report.heights.size(); ++i) {
+        const HeightBending& h = report.heights[i];
+        const std::vector<std::string> cells = {
+            height_name(h.height),
+            strain(h.upright.mag),
+            angle(h.upright.phi_deg),
+            percent(h.upright.percent),
+            strain(h.inverted.mag),
+            angle(h.inverted.phi_deg),
+            percent(h.inverted.percent),
+            strain(h.mean.mag),
+            angle(h.mean.phi_deg),
+            percent(h.mean.percent),
+            percent(report.height_uncertainties[i].expanded_vector_percent),
+            h.mean_class};
+        EXPECT_TRUE(line_holds(*text, cells)) << joined(cells);
+    }
+    // The worst figure is the upper height's from the inverted pair, named as such on page 1.
+    EXPECT_NE(
+        collapsed(pages_of(*text).front()).find("at load 10 kN, \"hold\", upper height, pair 0/180 inverted"),
+        std::string::npos);
+    // The inverted captures' position in the captures table.
+    EXPECT_TRUE(line_holds(*text, {"6", "2026-12-15", "10", "kN,", "inverted", "500", "A"}));
+}
+
+TEST_F(ReportPdf, UprightRunHasNoInvertedSection) {
+    const auto text = written_text(sample::report());
+    SKIP_WITHOUT_PDFTOTEXT(text);
+    EXPECT_EQ(collapsed(*text).find("Probe inverted"), std::string::npos);
+}
+
+TEST_F(ReportPdf, UncertaintiesInTheCapturesAndMachineBendingTables) {
+    const RunReport report = sample::report();
+    const auto text = written_text(report);
+    SKIP_WITHOUT_PDFTOTEXT(text);
+    for (const Capture& c : report.captures) {
+        const CaptureEstimate& e = report.estimates.at(c.number);
+        for (const auto& [plane, figures, estimate] : {std::tuple{"A", c.a, e.a}, std::tuple{"B", c.b, e.b}})
+            EXPECT_TRUE(line_holds(*text, {plane, strain(figures.result.eps_ax),
+                                           percent(figures.measures.vector_percent),
+                                           percent(plane_uncertainty(estimate).percent), figures.class_name}))
+                << "capture " << c.number << " plane " << plane;
+    }
+    for (std::size_t i = 0; i < report.separations.size(); ++i) {
+        const Separation& s = report.separations[i];
+        if (!s.missing.empty())
+            continue;
+        EXPECT_TRUE(line_holds(
+            *text, {s.plane, pair_name(s.pair), strain(s.axial_mean), strain(s.machine.mag),
+                    angle(s.machine.phi_deg), percent(s.machine.percent),
+                    percent(report.separation_uncertainties[i].expanded_vector_percent), s.machine_class}))
+            << s.load << " " << s.plane;
+    }
+    const std::string all = collapsed(*text);
+    EXPECT_NE(all.find("frames at a high data rate are not independent"), std::string::npos);
+    EXPECT_NE(all.find("The machine bending decides the verdict. The capture classes include the probe's own "
+                       "bending"),
+              std::string::npos);
+}
+
+TEST_F(ReportPdf, PlanMatrixShowsWhatIsCapturedAndWhatIsMissing) {
+    const auto text = written_text(sample::incomplete_report());
+    SKIP_WITHOUT_PDFTOTEXT(text);
+    EXPECT_TRUE(
+        line_holds(*text, {"Load", "0\u00B0", "90\u00B0", "180\u00B0", "270\u00B0", "Load complete"}));
+    EXPECT_TRUE(
+        line_holds(*text, {"5 kN", "captured, no. 1", "missing", "captured, no. 2", "missing", "no"}));
+    EXPECT_TRUE(line_holds(*text, {"captured, no. 3", "captured, no. 5", "captured, no. 4", "missing"}));
+    EXPECT_NE(collapsed(*text).find("Incomplete: 5 kN: no 90\u00B0 and no 270\u00B0 capture;"),
+              std::string::npos);
+}
+
+// The non-empty lines of a page, without its footer.
+std::vector<std::string> body_lines(const std::string& page) {
+    std::vector<std::string> lines;
+    for (const std::string& line : lines_of(page))
+        if (!collapsed(line).empty())
+            lines.push_back(collapsed(line));
+    if (!lines.empty() && lines.back().rfind("Alignment verification report, ", 0) == 0)
+        lines.pop_back();
+    return lines;
+}
+
+TEST_F(ReportPdf, NoHeadingStandsAtAPagesFootApartFromItsText) {
+    const std::vector<std::string> headings = {"Zero",
+                                               "Class tables",
+                                               "Run plan",
+                                               "Captures",
+                                               "Verdict",
+                                               "Machine and probe bending",
+                                               "How the uncertainty is counted"};
+    // More and more rows of machine bending push the verdict down, line by line, until it has been at
+    // a page's foot and gone on to the next page with its text.
+    RunReport report = sample::report();
+    bool verdict_moved = false;
+    for (int rows = 0; rows < 70 && !verdict_moved; ++rows) {
+        if (rows > 0)
+            report.separations.push_back(report.separations.front());
+        const auto text = written_text(report, QImage());
+        SKIP_WITHOUT_PDFTOTEXT(text);
+        for (const std::string& page : pages_of(*text)) {
+            const auto lines = body_lines(page);
+            if (lines.empty())
+                continue;
+            for (const std::string& heading : headings)
+                EXPECT_NE(lines.back(), heading)
+                    << "with " << rows << " rows more, a page ends with a heading";
+            if (lines.front() == "Verdict") {
+                verdict_moved = true;
+                ASSERT_GE(lines.size(), 2u);
+                EXPECT_EQ(lines[1].rfind("Against the criterion", 0), 0u) << lines[1];
+            }
+        }
+    }
+    EXPECT_TRUE(verdict_moved) << "the verdict never began a page: the case was not tried";
 }
 
 TEST(ReportPdfFailure, ParentIsARegularFile) {

@@ -3,15 +3,20 @@
 // four complete separations and two with a missing capture (the quoted load has no 270° capture), and the
 // verdict over them. The figures are plausible, not recomputed; the writers only lay them out, so any figures
 // will do, but the classes follow the test settings' tables (Class 3 up to 30 / 3 %, Class 10 up to 100 / 10
-// %).
+// %). The plan's matrix and the acceptance verdict are judged by the program's own rules from the hand-made
+// figures, so that PASS, FAIL and incomplete follow from the run as they would.
 
+#include "acceptance.h"
 #include "run_report.h"
 #include "test_settings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace sample {
 inline const std::string SMALL_LOAD = "5 kN";
@@ -30,7 +35,8 @@ struct PlaneSpec {
 };
 
 inline Capture capture(int number, const std::string& time, const std::string& load, int orientation_deg,
-                       long long frames, const PlaneSpec& a, const PlaneSpec& b) {
+                       long long frames, const PlaneSpec& a, const PlaneSpec& b,
+                       ProbeEnd end = ProbeEnd::upright) {
     const auto figures = [](const PlaneSpec& p) {
         PlaneFigures f;
         f.result.eps_ax = p.eps_ax;
@@ -46,7 +52,7 @@ inline Capture capture(int number, const std::string& time, const std::string& l
     Capture c;
     c.number = number;
     c.time = time;
-    c.label = {load, orientation_deg};
+    c.label = {load, orientation_deg, end};
     c.frames = frames;
     c.a = figures(a);
     c.b = figures(b);
@@ -83,6 +89,59 @@ inline Separation missing(const std::string& load, const std::string& plane, int
     return s;
 }
 
+/// A capture's planes as their figures with a plain uncertainty: 0.5 on the axial strain and 0.3 on
+/// each bending component (standard, strain units).
+inline CaptureEstimate estimate_of(const Capture& c) {
+    const auto plane = [](const BendingResult& r) {
+        PlaneEstimate e;
+        e.axial = r.eps_ax;
+        e.x = r.eps_bx;
+        e.y = r.eps_by;
+        e.covariance = {{{0.25, 0.0, 0.0}, {0.0, 0.09, 0.0}, {0.0, 0.0, 0.09}}};
+        return e;
+    };
+    return {c.number, plane(c.a.result), plane(c.b.result)};
+}
+
+/// A machine bending's uncertainty as given: U = 2 u of each percent; the largest gauge deviation's
+/// percent from the vector's components.
+inline MachineUncertainty uncertainty_of(const BendingVector& machine, double axial, double u_percent) {
+    MachineUncertainty u;
+    u.vector_percent = machine.percent;
+    u.gauge_percent = 100.0 * std::max(std::fabs(machine.x), std::fabs(machine.y)) / std::fabs(axial);
+    u.u_vector_percent = u_percent;
+    u.u_gauge_percent = u_percent * 0.75;
+    u.expanded_vector_percent = 2.0 * u.u_vector_percent;
+    u.expanded_gauge_percent = 2.0 * u.u_gauge_percent;
+    return u;
+}
+
+inline MachineUncertainty unknown_uncertainty() {
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    return {NaN, NaN, NaN, NaN, NaN, NaN};
+}
+
+/// The report's plan and verdict against the shipped criterion `criterion` (0: 10 %, 2: 5 %) under
+/// `plan`, from its own figures.
+inline void judge(RunReport& r, RunPlan plan, std::size_t criterion,
+                  DecisionRule rule = DecisionRule::simple_acceptance) {
+    r.plan = plan_matrix(plan, r.captures);
+    std::vector<MachineFigure> figures;
+    for (std::size_t i = 0; i < r.separations.size(); ++i) {
+        const Separation& s = r.separations[i];
+        if (s.missing.empty())
+            figures.push_back(
+                {s.load, s.plane, pair_name(s.pair), s.axial_mean, s.machine, r.separation_uncertainties[i]});
+    }
+    for (std::size_t i = 0; i < r.inverted_separations.size(); ++i) {
+        const HeightSeparation& s = r.inverted_separations[i];
+        if (s.missing.empty())
+            figures.push_back({s.load, height_name(s.height), inverted_pair_name(), s.axial_mean, s.machine,
+                               r.inverted_uncertainties[i]});
+    }
+    r.acceptance = judge_acceptance(shipped_acceptance_criteria().at(criterion), rule, figures, r.plan);
+}
+
 /// The sample run. Verdict: captures "Class 10" from capture 3, plane B (4.45 % at 1600, percent
 /// table); machine "Class 10" from the quoted load, plane A, 0/180 (5.11921 % at 1599.875).
 inline RunReport report() {
@@ -90,7 +149,8 @@ inline RunReport report() {
     RunReport r;
     r.saved_at = "2026-12-15T21:45:07";
     r.facts = {"0.4.2-test", "/home/lab/Pr\u00FCfstand/alignment_config.yaml", 3, 49.9871};
-    r.subject = {"Zwick Z250 (Halle 2)", "Probe E-17", "J\u00F6rg M\u00FCller"};
+    r.subject = {"Zwick Z250 (Halle 2)", "Probe E-17", "J\u00F6rg M\u00FCller", "PS-2291", "2027-03-31"};
+    r.strain_unit = "\u00B5\u03B5";
     r.zero =
         Zero{{{1, 12.5}, {2, -3.25}, {3, 7.125}, {4, 0.0625}, {5, -101.75}, {6, 55.5}, {7, 2.375}, {8, -0.5}},
              250,
@@ -149,6 +209,97 @@ inline RunReport report() {
     r.verdict.machine_load = QUOTED_LOAD;
     r.verdict.machine_plane = "A";
     r.verdict.machine_pair = OrientationPair::deg_0_180;
+
+    for (const Capture& c : r.captures)
+        r.estimates[c.number] = estimate_of(c);
+    for (const Separation& s : r.separations)
+        r.separation_uncertainties.push_back(
+            s.missing.empty() ? uncertainty_of(s.machine, s.axial_mean, 0.0425) : unknown_uncertainty());
+    judge(r, RunPlan::free, 0);
+    return r;
+}
+
+/// The sample run judged against the fatigue tests' 5 %: its worst machine bending, 5.12 % (quoted
+/// load, plane A, 0/180), fails it.
+inline RunReport failing_report() {
+    RunReport r = report();
+    judge(r, RunPlan::free, 2);
+    return r;
+}
+
+/// The sample run under the plan of four orientations: the quoted load lacks its 270° capture, the
+/// small load its 90° and 270°.
+inline RunReport incomplete_report() {
+    RunReport r = report();
+    judge(r, RunPlan::deg_0_90_180_270, 0);
+    return r;
+}
+
+inline HeightSeparation height_separation(const std::string& load, Height height, int first, int second,
+                                          double axial_mean, BendingVector machine,
+                                          const std::string& machine_class, BendingVector specimen) {
+    HeightSeparation h;
+    h.load = load;
+    h.height = height;
+    h.plane = plane_inverted_at(height);
+    h.first_capture = first;
+    h.second_capture = second;
+    h.axial_mean = axial_mean;
+    h.machine = machine;
+    h.machine_class = machine_class;
+    h.specimen = specimen;
+    return h;
+}
+
+/// The sample run with the quoted load also captured inverted at 0° (capture 6) and 180° (7), under
+/// the plan of upright and inverted captures: the small load has no inverted capture.
+inline RunReport inverted_report() {
+    RunReport r = report();
+    r.captures.push_back(capture(
+        6, "2026-12-15T21:43:02", QUOTED_LOAD, 0, 500, {1599.0, 68.25, 99.0, 4.26839, "Class 10", 63.0, 3.94},
+        {1602.5, 40.5, 135.9, 2.52730, "Class 3", 37.0, 2.30889}, ProbeEnd::inverted));
+    r.captures.push_back(capture(7, "2026-12-15T21:44:30", QUOTED_LOAD, 180, 500,
+                                 {1600.75, 72.0, 95.0, 4.49789, "Class 10", 66.5, 4.15430},
+                                 {1601.25, 120.5, 40.1, 7.52537, "Class 10", 110.0, 6.86963},
+                                 ProbeEnd::inverted));
+    for (const Capture& c : r.captures)
+        r.estimates[c.number] = estimate_of(c);
+    r.inverted_separations = {
+        height_separation(QUOTED_LOAD, Height::upper, 6, 7, 1601.875,
+                          {-57.875, -58.125, 82.0257, -134.876, 5.12059}, "Class 10",
+                          {-1.5, 64.5, 64.5174, 91.3322, 4.02762}),
+        height_separation(QUOTED_LOAD, Height::lower, 6, 7, 1599.875,
+                          {0.75, 0.5, 0.901388, 33.6901, 0.0563411}, "Class 3",
+                          {-10.25, 70.0, 70.7465, 98.3303, 4.42201}),
+    };
+    r.inverted_uncertainties = {uncertainty_of(r.inverted_separations[0].machine, 1601.875, 0.0512),
+                                uncertainty_of(r.inverted_separations[1].machine, 1599.875, 0.0388)};
+    HeightBending upper;
+    upper.load = QUOTED_LOAD;
+    upper.height = Height::upper;
+    upper.upright_first = 3;
+    upper.upright_second = 4;
+    upper.inverted_first = 6;
+    upper.inverted_second = 7;
+    upper.upright_axial = 1599.875;
+    upper.inverted_axial = 1601.875;
+    upper.axial_mean = 1600.875;
+    upper.upright = r.separations[2].machine;
+    upper.inverted = r.inverted_separations[0].machine;
+    upper.mean = {-58.2375, -57.6088, 81.9191, -135.313, 5.11715};
+    upper.mean_class = "Class 10";
+    HeightBending lower = upper;
+    lower.height = Height::lower;
+    lower.upright_axial = 1601.875;
+    lower.inverted_axial = 1599.875;
+    lower.upright = r.separations[4].machine;
+    lower.inverted = r.inverted_separations[1].machine;
+    lower.mean = {0.78125, 0.55, 0.955421, 35.1479, 0.0596439};
+    lower.mean_class = "Class 3";
+    r.heights = {upper, lower};
+    r.height_uncertainties = {uncertainty_of(upper.mean, upper.axial_mean, 0.0331),
+                              uncertainty_of(lower.mean, lower.axial_mean, 0.0297)};
+    judge(r, RunPlan::upright_inverted_0_180, 0);
     return r;
 }
 
@@ -159,6 +310,9 @@ inline RunReport empty_report() {
     r.captures.clear();
     r.separations.clear();
     r.verdict = Verdict{};
+    r.estimates.clear();
+    r.separation_uncertainties.clear();
+    judge(r, RunPlan::free, 0);
     return r;
 }
 } // namespace sample

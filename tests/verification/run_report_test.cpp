@@ -674,7 +674,7 @@ TEST(MakeReport, EverythingTheReportShows) {
         capture_of(3, "20 kN", 0, {520, 500, 500, 500}, gauges_seen(BOTH_B, 0)),
     };
     const RunFacts facts{"0.1.0", "/etc/alignment.yaml", 3, 49.8};
-    const RunSubject subject{"Frame 7", "Probe 12", "K. Lee"};
+    const RunSubject subject{"Frame 7", "Probe 12", "K. Lee", "", ""};
     const Zero zero{{{1, 120.0}, {5, -60.0}}, 50, "2024-05-02T10:00:00"};
 
     const RunReport report = make_report("2024-05-02T11:30:15", facts, subject, zero, captures, settings);

@@ -90,7 +90,7 @@ protected:
 
 TEST_F(RunTest, ZeroIsTheMeanAtNoLoadUntilClearedAndTheRecordSaysBoth) {
     EXPECT_FALSE(run.clear_zero(tick(0)).has_value()) << "nothing to clear";
-    run.set_subject({"Frame 7", "probe 12", "Jürgen"});
+    run.set_subject({"Frame 7", "probe 12", "Jürgen", "", ""});
     const RunOutcome zeroed = zero(OFFSETS);
     EXPECT_FALSE(zeroed.refused);
     EXPECT_EQ(zeroed.message, "Zeroed from 5 frames.");
@@ -121,7 +121,7 @@ TEST_F(RunTest, ZeroIsTheMeanAtNoLoadUntilClearedAndTheRecordSaysBoth) {
 
 TEST_F(RunTest, CaptureOfZeroedMeansWithItsFiguresNumberAndRecordLine) {
     zero(OFFSETS);
-    run.set_subject({"Frame 7, \"left\"", "", ""});
+    run.set_subject({"Frame 7, \"left\"", "", "", "", ""});
     ASSERT_FALSE(run.start_capture({"10 kN", 180}, tick(0), DURATION_MS).refused);
     EXPECT_EQ(run.averaging(), VerificationRun::Averaging::capture);
     EXPECT_EQ(run.remaining_ms({now_ms + 400, ""}), 600);
@@ -284,7 +284,7 @@ TEST_F(RunTest, DeletedCaptureLeavesTheRunAndTheRecordSaysSo) {
 }
 
 TEST_F(RunTest, ReportHoldsTheRunAsItStands) {
-    run.set_subject({"Frame 7", "probe 12", "Ann"});
+    run.set_subject({"Frame 7", "probe 12", "Ann", "", ""});
     zero(OFFSETS);
     capture("10 kN", 0, plus(OFFSETS, LOADED));
     const RunReport report = run.report("2026-12-16T11:00:00", {"0.1", "config.yaml", 3, 50.0});
