@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <filesystem>
 #include <iomanip>
 #include <limits>
@@ -64,7 +65,7 @@ struct TruthFrame {
     // The gauges' values of a probe turned by `orientation_deg`: the machine's bending turned back into
     // the probe's gauge coordinates, plus its own.
     [[nodiscard]] ChannelMap frame(int orientation_deg = 0) const {
-        const Planar turn = std::polar(1.0, -orientation_deg * M_PI / 180.0);
+        const Planar turn = std::polar(1.0, -orientation_deg * std::numbers::pi / 180.0);
         const PlanePair m = machine();
         const Planar a = m.a * turn + probe.a;
         const Planar b = m.b * turn + probe.b;
