@@ -121,30 +121,76 @@ const std::vector<Column<CapturePlane>> CAPTURE_COLUMNS{
 };
 
 // A separation's figure; empty, as in the CSV, when a capture is missing.
-Cell separated(const Separation& s, double value) {
-    return s.missing.empty() ? figure(value) : Cell{};
+// One row of the machine-and-probe sheet, upright or inverted, as the CSV has it.
+struct MachineRow {
+    std::string load;
+    std::string plane;
+    std::string pair;
+    std::string missing;
+    double axial_mean = 0.0;
+    BendingVector machine;
+    std::string machine_class;
+    BendingVector specimen;
+    const MachineUncertainty* uncertainty = nullptr;
+    int first_capture = 0;
+    int second_capture = 0;
+};
+
+Cell separated(const MachineRow& r, double value) {
+    return r.missing.empty() ? figure(value) : Cell{};
+}
+Cell uncertain(const MachineRow& r, double MachineUncertainty::*member) {
+    return r.missing.empty() && r.uncertainty != nullptr ? figure(r.uncertainty->*member) : Cell{};
 }
 Cell capture_number(int number) {
     return number > 0 ? count(number) : Cell{};
 }
 
-const std::vector<Column<Separation>> SEPARATION_COLUMNS{
-    {"load", [](const Separation& s) { return text(s.load); }, 16},
-    {"plane", [](const Separation& s) { return text(s.plane); }, 7},
-    {"pair", [](const Separation& s) { return text(pair_name(s.pair)); }, 8},
-    {"axial_mean", [](const Separation& s) { return separated(s, s.axial_mean); }},
-    {"machine_mag", [](const Separation& s) { return separated(s, s.machine.mag); }, 13},
-    {"machine_phi_deg", [](const Separation& s) { return separated(s, s.machine.phi_deg); }, 16},
-    {"machine_percent", [](const Separation& s) { return separated(s, s.machine.percent); }, 16},
-    {"machine_class", [](const Separation& s) { return s.missing.empty() ? text(s.machine_class) : Cell{}; },
+const std::vector<Column<MachineRow>> SEPARATION_COLUMNS{
+    {"load", [](const MachineRow& r) { return text(r.load); }, 16},
+    {"plane", [](const MachineRow& r) { return text(r.plane); }, 7},
+    {"pair", [](const MachineRow& r) { return text(r.pair); }, 14},
+    {"axial_mean", [](const MachineRow& r) { return separated(r, r.axial_mean); }},
+    {"machine_mag", [](const MachineRow& r) { return separated(r, r.machine.mag); }, 13},
+    {"machine_phi_deg", [](const MachineRow& r) { return separated(r, r.machine.phi_deg); }, 16},
+    {"machine_percent", [](const MachineRow& r) { return separated(r, r.machine.percent); }, 16},
+    {"machine_class", [](const MachineRow& r) { return r.missing.empty() ? text(r.machine_class) : Cell{}; },
      14},
-    {"specimen_mag", [](const Separation& s) { return separated(s, s.specimen.mag); }, 13},
-    {"specimen_phi_deg", [](const Separation& s) { return separated(s, s.specimen.phi_deg); }, 17},
-    {"specimen_percent", [](const Separation& s) { return separated(s, s.specimen.percent); }, 17},
-    {"first_capture", [](const Separation& s) { return capture_number(s.first_capture); }, 13},
-    {"second_capture", [](const Separation& s) { return capture_number(s.second_capture); }, 15},
-    {"missing", [](const Separation& s) { return s.missing.empty() ? Cell{} : text(s.missing); }, 24},
+    {"specimen_mag", [](const MachineRow& r) { return separated(r, r.specimen.mag); }, 13},
+    {"specimen_phi_deg", [](const MachineRow& r) { return separated(r, r.specimen.phi_deg); }, 17},
+    {"specimen_percent", [](const MachineRow& r) { return separated(r, r.specimen.percent); }, 17},
+    {"machine_percent_expanded_u",
+     [](const MachineRow& r) { return uncertain(r, &MachineUncertainty::expanded_vector_percent); }, 27},
+    {"machine_gauge_percent",
+     [](const MachineRow& r) { return uncertain(r, &MachineUncertainty::gauge_percent); }, 22},
+    {"machine_gauge_percent_expanded_u",
+     [](const MachineRow& r) { return uncertain(r, &MachineUncertainty::expanded_gauge_percent); }, 33},
+    {"first_capture", [](const MachineRow& r) { return capture_number(r.first_capture); }, 13},
+    {"second_capture", [](const MachineRow& r) { return capture_number(r.second_capture); }, 15},
+    {"missing", [](const MachineRow& r) { return r.missing.empty() ? Cell{} : text(r.missing); }, 24},
 };
+
+// The CSV's rows: the upright separations, then the inverted heights.
+std::vector<MachineRow> machine_rows(const RunReport& report) {
+    std::vector<MachineRow> rows;
+    for (std::size_t i = 0; i < report.separations.size(); ++i) {
+        const Separation& s = report.separations[i];
+        rows.push_back(
+            {s.load, s.plane, pair_name(s.pair), s.missing, s.axial_mean, s.machine, s.machine_class,
+             s.specimen,
+             i < report.separation_uncertainties.size() ? &report.separation_uncertainties[i] : nullptr,
+             s.first_capture, s.second_capture});
+    }
+    for (std::size_t i = 0; i < report.inverted_separations.size(); ++i) {
+        const HeightSeparation& s = report.inverted_separations[i];
+        rows.push_back(
+            {s.load, height_name(s.height), inverted_pair_name(), s.missing, s.axial_mean, s.machine,
+             s.machine_class, s.specimen,
+             i < report.inverted_uncertainties.size() ? &report.inverted_uncertainties[i] : nullptr,
+             s.first_capture, s.second_capture});
+    }
+    return rows;
+}
 
 struct ZeroChannel {
     int channel;
@@ -319,7 +365,7 @@ bool write_workbook(const std::string& file_name, const RunReport& report) {
     }
     book.table("Captures", CAPTURE_COLUMNS, planes);
 
-    book.table("Machine and probe", SEPARATION_COLUMNS, report.separations);
+    book.table("Machine and probe", SEPARATION_COLUMNS, machine_rows(report));
 
     std::vector<ZeroChannel> zero;
     if (report.zero) {

@@ -13,6 +13,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <numbers>
@@ -81,11 +83,16 @@ TEST_F(ReportXlsx, HasTheSummaryAndOneSheetPerTableInOrder) {
 
 // Every separation row, cell by cell, as the CSV has it: its numbers as number cells that read back as
 // the same doubles, its texts as texts, its empty cells empty.
-TEST_F(ReportXlsx, MachineAndProbeSheetHoldsTheCsvsFigures) {
-    const RunReport report = sample::report();
-    const auto workbook = written(report);
-    SKIP_WITHOUT_OPENPYXL(workbook);
-    const Sheet sheet = workbook_reading::sheet(*workbook, "Machine and probe");
+double to_16_digits(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.16g", value);
+    return std::strtod(text, nullptr);
+}
+
+// Every cell of the CSV's rows, the same in the workbook's machine-and-probe sheet: numbers as
+// numbers, texts as texts, empty as empty.
+void expect_sheet_is_the_csv(const Workbook& workbook, const RunReport& report) {
+    const Sheet sheet = workbook_reading::sheet(workbook, "Machine and probe");
     const std::vector<CsvRow> csv = read_csv(report_csv_text(report), CsvLineEnds::crlf);
     ASSERT_EQ(sheet.rows.size(), csv.size());
     for (std::size_t row = 0; row < csv.size(); ++row) {
@@ -99,13 +106,22 @@ TEST_F(ReportXlsx, MachineAndProbeSheetHoldsTheCsvsFigures) {
             if (text.empty())
                 EXPECT_TRUE(cell.empty()) << "row " << row << ", " << csv[0][c] << ": " << cell;
             else if (is_number)
-                EXPECT_TRUE(cell.is_number(number))
+                // The workbook keeps 16 significant digits (its writer's "%.16G"), the CSV every digit.
+                EXPECT_TRUE(cell.is_number(number) || cell.is_number(to_16_digits(number)))
                     << "row " << row << ", " << csv[0][c] << ": " << text << " vs " << cell;
             else
                 EXPECT_TRUE(cell.is_text(text))
                     << "row " << row << ", " << csv[0][c] << ": " << text << " vs " << cell;
         }
     }
+}
+
+TEST_F(ReportXlsx, MachineAndProbeSheetHoldsTheCsvsFigures) {
+    const RunReport report = sample::report();
+    const auto workbook = written(report);
+    SKIP_WITHOUT_OPENPYXL(workbook);
+    expect_sheet_is_the_csv(*workbook, report);
+    const Sheet sheet = workbook_reading::sheet(*workbook, "Machine and probe");
     // After the CSV's columns: the captures used, and what is missing.
     const Separation& missing = report.separations[3];
     ASSERT_FALSE(missing.missing.empty());
@@ -115,6 +131,13 @@ TEST_F(ReportXlsx, MachineAndProbeSheetHoldsTheCsvsFigures) {
     EXPECT_TRUE(sheet.at(1, column(sheet, "first_capture")).is_number(1));
     EXPECT_TRUE(sheet.at(1, column(sheet, "second_capture")).is_number(2));
     EXPECT_TRUE(sheet.at(1, column(sheet, "missing")).empty());
+}
+
+TEST_F(ReportXlsx, InvertedRowsFollowAsInTheCsv) {
+    const RunReport report = sample::inverted_report();
+    const auto workbook = written(report);
+    SKIP_WITHOUT_OPENPYXL(workbook);
+    expect_sheet_is_the_csv(*workbook, report);
 }
 
 TEST_F(ReportXlsx, SummaryStatesTheRunsFactsAndTheVerdictAsThePdfDoes) {
