@@ -69,12 +69,34 @@ void InfoLabel::paintEvent(QPaintEvent* event) {
         if (draws_like_qlabel()) {
             // QLabel's own painting would lay the text out and shape it anew on every refresh.
             painter.setPen(QPen(palette().brush(foregroundRole()), 1.0));
-            const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-            if (glyph_lines_.draw(painter, area, text(), font(), this))
+            const QRegion exposed = event->region();
+            if (glyph_lines_.draw(painter, text_area(), text(), font(), this, &exposed))
                 return;
         }
     }
     QLabel::paintEvent(event);
+}
+
+void InfoLabel::show_text(const QString& new_text) {
+    const QString old_text = text();
+    if (new_text == old_text)
+        return;
+    std::optional<QRegion> changed;
+    if (isVisible() && updatesEnabled() && draws_like_qlabel())
+        changed = glyph_lines_.changed_area(text_area(), old_text, new_text, font());
+    if (!changed) {
+        setText(new_text);
+        return;
+    }
+    // setText() would mark the whole label for repainting; the changed glyphs are marked instead.
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    setText(new_text);
+    setAttribute(Qt::WA_UpdatesDisabled, false);
+    update(*changed);
+}
+
+QRect InfoLabel::text_area() const {
+    return contentsRect().adjusted(margin(), margin(), -margin(), -margin());
 }
 
 void InfoLabel::draw_backdrop_in_device_pixels(QPainter& painter, const QRect& part) {

@@ -24,6 +24,10 @@ class InfoLabel final : public QLabel {
 public:
     explicit InfoLabel(QWidget* parent = nullptr);
 
+    /// Sets the text as setText() does, but repaints only where its pixels change when both the text
+    /// shown and the new one are drawn from glyphs: a refresh mostly changes a few digits.
+    void show_text(const QString& text);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -36,6 +40,8 @@ private:
     void watch_parent();
     /// Whether QLabel would draw the text plainly, as GlyphLines can.
     [[nodiscard]] bool draws_like_qlabel() const;
+    /// Where QLabel draws the text.
+    [[nodiscard]] QRect text_area() const;
 
     /// Copies the repainted `part` of the backdrop where the label lies on a scaled display.
     void draw_backdrop_in_device_pixels(QPainter& painter, const QRect& part);

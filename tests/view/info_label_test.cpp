@@ -7,7 +7,10 @@
 #include "scaling_screens.h"
 #include "text_box_window.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -104,6 +107,73 @@ TEST(InfoLabelBackdrop, IsRepaintedWhenMovedAloneWithinItsParent) {
     const QImage shown = on_screen(kept->window);
     const QImage expected = on_screen(plain->window);
     EXPECT_EQ(differing_pixels(shown, expected), 0) << image_difference(shown, expected);
+}
+
+// Records the region of every paint the box receives.
+class PaintedRegions final : public QObject {
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// A refresh repaints only the glyphs that change, of the text shown and of the new one; what is left on
+// screen must be what a plain label given the new text shows, whichever glyphs changed.
+TEST(InfoLabelText, RepaintsOnlyTheChangedGlyphsAndShowsWhatAPlainLabelShows) {
+    auto kept = text_box_window(true);
+    auto plain = text_box_window(false);
+    auto* box = dynamic_cast<InfoLabel*>(kept->box);
+    ASSERT_NE(box, nullptr);
+    for (TextBoxWindow* w : {kept.get(), plain.get()}) {
+        w->box->setText(FIGURES);
+        show_on_usual_screen(w->window);
+    }
+    (void)on_screen(kept->window);
+    PaintedRegions regions;
+    box->installEventFilter(&regions);
+    struct Step {
+        std::string what;
+        QString text;
+        bool partly; // whether a repaint of part of the box is enough
+    };
+    const QString head = QStringLiteral("class = Class 3\naxial strain = 2000\nbending mom = 14.1421\n");
+    const std::vector<Step> steps{
+        {"the last digits", head + QStringLiteral("phi = 45.2\u00B0\n%bending = 0.73%"), true},
+        {"a longer figure", head + QStringLiteral("phi = 145.25\u00B0\n%bending = 10.73%"), true},
+        {"a shorter figure", head + QStringLiteral("phi = 5\u00B0\n%bending = 0.7%"), true},
+        {"every line's figure",
+         QStringLiteral("class = Class 10\naxial strain = 1999.75\nbending mom = 9.8\nphi = -5.1\u00B0\n"
+                        "%bending = 0.49%"),
+         true},
+        {"a line less", QStringLiteral("class = Class 10\naxial strain = 1999.75\nbending mom = 9.8"), true},
+        {"a line more", FIGURES, true},
+        {"the first character of a line",
+         QStringLiteral("Class = Class 3\naxial strain = 2000\nbending mom = "
+                        "14.1421\nphi = 45.0\u00B0\n%bending = 0.71%"),
+         true},
+        // Wrapped by QLabel: drawn as QLabel draws it, over the whole box.
+        {"a line that wraps",
+         QStringLiteral("class = out of class, far beyond the width of the box\nphi = 1"), false},
+        {"the figures after it", FIGURES, false},
+        {"the figures once more", head + QStringLiteral("phi = 44.9\u00B0\n%bending = 0.70%"), true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        regions.painted = QRegion();
+        box->show_text(step.text);
+        plain->box->setText(step.text);
+        EXPECT_EQ(box->text(), step.text);
+        const QImage shown = on_screen(kept->window);
+        const QImage expected = on_screen(plain->window);
+        EXPECT_EQ(differing_pixels(shown, expected), 0) << image_difference(shown, expected);
+        const bool whole = (QRegion(box->rect()) - regions.painted).isEmpty();
+        EXPECT_EQ(whole, !step.partly);
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -130,22 +131,35 @@ bool PlotCanvas::fill_in_device_pixels(QPainter& painter, const QRectF& rect, co
 void PlotCanvas::fill_with_columns(QPainter& painter, const QRect& rect, const std::vector<int>& columns,
                                    const QColor& color) {
     // A one-pixel column costs the raster engine a call per row, so the background and the vertical
-    // lines are filled together, as one row of pixels repeated down the rectangle. Bands of fewer rows
-    // than the raster engine would hand to its worker threads: starting them costs more than the copying.
+    // lines are filled together: a band of rows that each hold the background with the columns in it,
+    // copied down the rectangle as opaque pixels of the device's format (a plain copy of each row).
+    // Bands of fewer rows than the raster engine would hand to its worker threads: starting them costs
+    // more than the copying.
     constexpr int BAND_ROWS = 64;
-    QImage row(std::max(rect.right() + 1, 1), 1, QImage::Format_RGB32);
-    row.fill(defaults().background);
-    for (const int x : columns) {
-        if (x >= 0 && x < row.width())
-            row.setPixel(x, 0, color.rgb());
+    const int width = std::max(rect.right() + 1, 1);
+    const QColor background = defaults().background;
+    if (band_.width() != width || band_columns_ != columns || band_color_ != color ||
+        band_background_ != background) {
+        QImage row(width, 1, QImage::Format_RGB32);
+        row.fill(background);
+        for (const int x : columns) {
+            if (x >= 0 && x < width)
+                row.setPixel(x, 0, color.rgb());
+        }
+        if (band_.width() != width)
+            band_ = QImage(width, BAND_ROWS, QImage::Format_RGB32);
+        const auto row_bytes = static_cast<std::size_t>(width) * sizeof(QRgb);
+        for (int y = 0; y < BAND_ROWS; ++y)
+            std::memcpy(band_.scanLine(y), row.constScanLine(0), row_bytes);
+        band_columns_ = columns;
+        band_color_ = color;
+        band_background_ = background;
     }
-    const QBrush pattern(row);
-    painter.save();
-    painter.setBrushOrigin(0, 0);
-    for (int top = rect.top(); top <= rect.bottom(); top += BAND_ROWS)
-        painter.fillRect(QRect(rect.left(), top, rect.width(), std::min(BAND_ROWS, rect.bottom() - top + 1)),
-                         pattern);
-    painter.restore();
+    const int left = std::max(rect.left(), 0);
+    for (int top = rect.top(); top <= rect.bottom(); top += BAND_ROWS) {
+        const int rows = std::min(BAND_ROWS, rect.bottom() - top + 1);
+        painter.drawImage(QPoint(left, top), band_, QRect(left, 0, rect.right() + 1 - left, rows));
+    }
 }
 
 } // namespace plot

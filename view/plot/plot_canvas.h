@@ -6,6 +6,7 @@
 #include "plot_ticks.h"
 
 #include <QGraphicsView>
+#include <QImage>
 #include <QTransform>
 
 #include <utility>
@@ -37,19 +38,23 @@ private:
     void draw_grid(QPainter& painter, const QRectF& rect);
     /// Fills `rect` with the background, and the `columns` with the opaque `color`. Rectangle and columns
     /// count the painter's pixels, which must be the device's (give or take a shift by whole pixels).
-    static void fill_with_columns(QPainter& painter, const QRect& rect, const std::vector<int>& columns,
-                                  const QColor& color);
+    void fill_with_columns(QPainter& painter, const QRect& rect, const std::vector<int>& columns,
+                           const QColor& color);
     /// The same on a scaled display (125 %, 150 %): the row is made of the device's own pixels, so it is
     /// copied, not scaled pixel by pixel, and the fill stays in bands small enough for the GUI thread.
     /// False, with nothing drawn, where the painter can't paint device pixels.
-    static bool fill_in_device_pixels(QPainter& painter, const QRectF& rect, const std::vector<int>& columns,
-                                      const QColor& color);
+    bool fill_in_device_pixels(QPainter& painter, const QRectF& rect, const std::vector<int>& columns,
+                               const QColor& color);
     /// The opaque colour that the grid colour blended over the background gives.
     [[nodiscard]] QColor grid_over_background(const QColor& grid);
 
     GridFrame frame_;
     std::pair<QColor, QColor> blended_for_; // grid and background colour that blended_ was made for
     QColor blended_;
+    QImage band_;                   // rows of background with the grid columns, copied down the area
+    std::vector<int> band_columns_; // what band_ was made of
+    QColor band_color_;
+    QColor band_background_;
 };
 
 } // namespace plot
