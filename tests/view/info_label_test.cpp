@@ -8,6 +8,7 @@
 #include "text_box_window.h"
 
 #include <QEvent>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QRegion>
@@ -171,8 +172,12 @@ TEST(InfoLabelText, RepaintsOnlyTheChangedGlyphsAndShowsWhatAPlainLabelShows) {
         const QImage shown = on_screen(kept->window);
         const QImage expected = on_screen(plain->window);
         EXPECT_EQ(differing_pixels(shown, expected), 0) << image_difference(shown, expected);
-        const bool whole = (QRegion(box->rect()) - regions.painted).isEmpty();
-        EXPECT_EQ(whole, !step.partly);
+        // Only text drawn from glyphs is repainted in part: not on a platform without the font (the
+        // headless one under Wine), which draws stand-ins.
+        if (QFontInfo(box->font()).family() == QStringLiteral("DejaVu Sans Mono")) {
+            const bool whole = (QRegion(box->rect()) - regions.painted).isEmpty();
+            EXPECT_EQ(whole, !step.partly);
+        }
     }
 }
 
