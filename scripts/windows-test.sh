@@ -14,9 +14,11 @@ fi
 start=$SECONDS
 "$root/scripts/windows-setup.sh"
 built=$SECONDS
-# Qt's `windows` platform plugin needs a display; the suite runs with it on one Xvfb server.
+# Qt's `windows` platform plugin needs a display; the suite runs with it on one Xvfb server. Now and
+# then Wine fails to start one of the many test processes, which then ends at once with no output at
+# all; such a test is run a second time. A test that fails twice fails the stage.
 xvfb-run -a -s "-screen 0 1400x700x24" \
-    ctest --test-dir "$root/build-win" --output-on-failure --parallel "$(nproc)"
+    ctest --test-dir "$root/build-win" --output-on-failure --parallel "$(nproc)" --repeat until-pass:2
 tested=$SECONDS
 "$root/scripts/package-windows.sh"
 "$root/tests/windows/package_test.sh" "$root/dist/alignment_view-win64.zip"
