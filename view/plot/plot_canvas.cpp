@@ -8,7 +8,6 @@
 #include <QPainter>
 
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -138,22 +137,33 @@ void PlotCanvas::fill_with_columns(QPainter& painter, const QRect& rect, const s
     constexpr int BAND_ROWS = 64;
     const int width = std::max(rect.right() + 1, 1);
     const QColor background = defaults().background;
-    if (band_.width() != width || band_columns_ != columns || band_color_ != color ||
-        band_background_ != background) {
+    if (band_.width() != width || band_color_ != color || band_background_ != background) {
         QImage row(width, 1, QImage::Format_RGB32);
         row.fill(background);
-        for (const int x : columns) {
-            if (x >= 0 && x < width)
-                row.setPixel(x, 0, color.rgb());
-        }
-        if (band_.width() != width)
-            band_ = QImage(width, BAND_ROWS, QImage::Format_RGB32);
-        const auto row_bytes = static_cast<std::size_t>(width) * sizeof(QRgb);
-        for (int y = 0; y < BAND_ROWS; ++y)
-            std::memcpy(band_.scanLine(y), row.constScanLine(0), row_bytes);
-        band_columns_ = columns;
+        band_background_pixel_ = row.pixel(0, 0);
+        row.setPixel(0, 0, color.rgb());
+        band_color_pixel_ = row.pixel(0, 0);
+        band_ = QImage(width, BAND_ROWS, QImage::Format_RGB32);
+        band_.fill(band_background_pixel_);
+        band_columns_.clear();
         band_color_ = color;
         band_background_ = background;
+    }
+    if (band_columns_ != columns) {
+        // Under auto scale the grid lines move on most refreshes: only their old and new columns change.
+        auto* pixels = reinterpret_cast<QRgb*>(band_.bits());
+        const auto per_row = static_cast<std::size_t>(band_.bytesPerLine()) / sizeof(QRgb);
+        const auto set_column = [&](int x, QRgb pixel) {
+            if (x < 0 || x >= width)
+                return;
+            for (std::size_t at = static_cast<std::size_t>(x); at < per_row * BAND_ROWS; at += per_row)
+                pixels[at] = pixel;
+        };
+        for (const int x : band_columns_)
+            set_column(x, band_background_pixel_);
+        for (const int x : columns)
+            set_column(x, band_color_pixel_);
+        band_columns_ = columns;
     }
     const int left = std::max(rect.left(), 0);
     for (int top = rect.top(); top <= rect.bottom(); top += BAND_ROWS) {

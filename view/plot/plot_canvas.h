@@ -55,6 +55,8 @@ private:
     std::vector<int> band_columns_; // what band_ was made of
     QColor band_color_;
     QColor band_background_;
+    QRgb band_background_pixel_ = 0; // the band's pixels of the background and of a grid column
+    QRgb band_color_pixel_ = 0;
 };
 
 } // namespace plot

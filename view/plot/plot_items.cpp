@@ -153,19 +153,27 @@ QRectF ScatterItem::boundingRect() const {
 }
 
 void ScatterItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-    const QTransform to_device = painter->worldTransform();
-    const qreal radius = symbol_size_ / 2.0;
+    const QTransform to_world = painter->worldTransform();
+    qreal radius = symbol_size_ / 2.0;
     painter->save();
-    painter->resetTransform();
+    // On a scaled display (125 %, 150 %) the symbols are drawn in device pixels: the raster engine draws
+    // an antialiased ellipse under a scaling transform through a finer, several times costlier path.
+    // Unscaled, the painter is left painting at the widget's offset, as the world transform has it.
+    std::optional<QTransform> to_device = paint_in_device_pixels(*painter);
+    if (!to_device || to_device->type() > QTransform::TxScale || to_device->m11() != to_device->m22()) {
+        painter->resetTransform();
+        to_device = QTransform();
+    }
+    radius *= to_device->m11();
     painter->setPen(pen_);
     painter->setBrush(brush_);
     for (const QPointF& p : points_) {
         if (!is_finite(p))
             continue;
-        const QPointF d = to_device.map(p);
+        const QPointF d = to_world.map(p);
         if (std::fabs(d.x()) > FAR_OUTSIDE_PX || std::fabs(d.y()) > FAR_OUTSIDE_PX)
             continue;
-        painter->drawEllipse(d, radius, radius);
+        painter->drawEllipse(to_device->map(d), radius, radius);
     }
     painter->restore();
 }
