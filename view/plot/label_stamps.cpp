@@ -40,14 +40,24 @@ const QImage* copy_target(const QPainter& painter) {
 } // namespace
 
 bool LabelStamps::draw(QPainter& painter, const QPointF& at, const QString& label, const QColor& background) {
+    return draw(painter, {{at, label}}, background).empty();
+}
+
+std::vector<std::size_t> LabelStamps::draw(QPainter& painter, const std::vector<Placed>& labels,
+                                           const QColor& background) {
+    std::vector<std::size_t> not_drawn;
     const QImage* target = copy_target(painter);
     const QPen& pen = painter.pen();
     if (target == nullptr || pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern ||
         pen.color().alpha() != 255 || background.alpha() != 255 || painter.opacity() != 1.0 ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver || !std::isfinite(at.x()) ||
-        !std::isfinite(at.y()) || std::fabs(at.x()) > 1e6 || std::fabs(at.y()) > 1e6)
-        return false;
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            not_drawn.push_back(i);
+        return not_drawn;
+    }
 
+    // What the labels share is looked up once: on a scaled display the device's resolution and the
+    // switch to device pixels cost more than copying a label.
     const QTransform to_device = painter.deviceTransform();
     const qreal ratio = target->devicePixelRatio();
     Look look{target->format(),
@@ -62,35 +72,45 @@ bool LabelStamps::draw(QPainter& painter, const QPointF& at, const QString& labe
         look_ = std::move(look);
         stamps_.clear();
     }
-    // Unscaled, the painter's pixels are the device's; scaled, the label's place on the device decides
-    // its pixels, and the picture is copied there in device pixels.
-    const QPointF place = ratio == 1.0 ? at : to_device.map(at);
-    const QPointF corner(std::floor(place.x()), std::floor(place.y()));
-    const QPointF fraction = place - corner;
-    const Key key{label, fraction.x(), fraction.y()};
-    auto found = stamps_.constFind(key);
-    if (found == stamps_.constEnd()) {
-        if (stamps_.size() >= MAX_KEPT)
-            stamps_.clear();
-        // The text's box in the painter's font on its device.
-        const QFontMetricsF metrics(look_.font, painter.device());
-        const QSizeF box(metrics.horizontalAdvance(label), metrics.height());
-        found = stamps_.insert(key, make_stamp(look_, fraction, box, label));
+    std::vector<std::pair<QPoint, QImage>> copies; // where each picture goes, in the device's pixels
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const auto& [at, label] = labels[i];
+        if (!std::isfinite(at.x()) || !std::isfinite(at.y()) || std::fabs(at.x()) > 1e6 ||
+            std::fabs(at.y()) > 1e6) {
+            not_drawn.push_back(i);
+            continue;
+        }
+        // Unscaled, the painter's pixels are the device's; scaled, the label's place on the device
+        // decides its pixels, and the picture is copied there in device pixels.
+        const QPointF place = ratio == 1.0 ? at : to_device.map(at);
+        const QPointF corner(std::floor(place.x()), std::floor(place.y()));
+        const QPointF fraction = place - corner;
+        const Key key{label, fraction.x(), fraction.y()};
+        auto found = stamps_.constFind(key);
+        if (found == stamps_.constEnd()) {
+            if (stamps_.size() >= MAX_KEPT)
+                stamps_.clear();
+            // The text's box in the painter's font on its device.
+            const QFontMetricsF metrics(look_.font, painter.device());
+            const QSizeF box(metrics.horizontalAdvance(label), metrics.height());
+            found = stamps_.insert(key, make_stamp(look_, fraction, box, label));
+        }
+        if (!found->usable)
+            not_drawn.push_back(i);
+        else if (!found->ink.isNull())
+            copies.emplace_back(corner.toPoint() + found->offset, found->ink);
     }
-    if (!found->usable)
-        return false;
-    if (found->ink.isNull())
-        return true;
-    if (ratio == 1.0) {
-        painter.drawImage(corner.toPoint() + found->offset, found->ink);
-        return true;
-    }
-    // Painted in device pixels: the world transform that undoes the rest of the way to the device.
+    if (copies.empty())
+        return not_drawn;
+    // Scaled, painted in device pixels: the world transform that undoes the rest of the way to the device.
     const QTransform world = painter.worldTransform();
-    painter.setWorldTransform(to_device.inverted() * world);
-    painter.drawImage(corner.toPoint() + found->offset, found->ink);
-    painter.setWorldTransform(world);
-    return true;
+    if (ratio != 1.0)
+        painter.setWorldTransform(to_device.inverted() * world);
+    for (const auto& [at, ink] : copies)
+        painter.drawImage(at, ink);
+    if (ratio != 1.0)
+        painter.setWorldTransform(world);
+    return not_drawn;
 }
 
 LabelStamps::Stamp LabelStamps::make_stamp(const Look& look, const QPointF& fraction, const QSizeF& box,

@@ -12,6 +12,9 @@
 #include <QSizeF>
 #include <QString>
 
+#include <cstddef>
+#include <vector>
+
 namespace plot {
 
 class LabelStamps {
@@ -26,6 +29,14 @@ public:
     /// another composition.
     [[nodiscard]] bool draw(QPainter& painter, const QPointF& at, const QString& label,
                             const QColor& background);
+
+    struct Placed {
+        QPointF at;
+        QString label;
+    };
+    /// The same for several labels, in one go; the indices of those not drawn, in order.
+    [[nodiscard]] std::vector<std::size_t> draw(QPainter& painter, const std::vector<Placed>& labels,
+                                                const QColor& background);
 
 private:
     struct Stamp {

@@ -311,11 +311,8 @@ void PlotArea::paintEvent(QPaintEvent* event) {
     // The tick strips were filled with the plain background just before: labels come from pictures.
     const QBrush& fill = palette().brush(QPalette::Window);
     const bool plain = autoFillBackground() && fill.style() == Qt::SolidPattern;
-    const qreal ascent = QFontMetricsF(font(), this).ascent();
-    const auto draw_label = [&](const QPointF& at, const QString& label) {
-        if (!plain || !label_stamps_.draw(painter, at, label, fill.color()))
-            painter.drawText(at + QPointF(0.0, ascent), label);
-    };
+    // The labels are drawn after all the ticks, in one go; they keep clear of the ticks and each other.
+    std::vector<LabelStamps::Placed> labels;
     for (std::size_t i = 0;
          i < x_ticks_.values.size() && i < static_cast<std::size_t>(x_ticks_.labels.size()); ++i) {
         const qreal x =
@@ -324,7 +321,7 @@ void PlotArea::paintEvent(QPaintEvent* event) {
         fill_vertical_line(painter, x, y0, y0 + TICK_LENGTH, fg);
         const QString& label = x_ticks_.labels[static_cast<qsizetype>(i)];
         const qreal w = exact_label_width(label);
-        draw_label(QPointF(x - w / 2.0, y0 + TICK_LENGTH + LABEL_GAP), label);
+        labels.push_back({QPointF(x - w / 2.0, y0 + TICK_LENGTH + LABEL_GAP), label});
     }
     for (std::size_t i = 0;
          i < y_ticks_.values.size() && i < static_cast<std::size_t>(y_ticks_.labels.size()); ++i) {
@@ -335,8 +332,20 @@ void PlotArea::paintEvent(QPaintEvent* event) {
         // Right-aligned against the ticks, centred on the tick line.
         const QString& label = y_ticks_.labels[static_cast<qsizetype>(i)];
         const qreal w = exact_label_width(label);
-        draw_label(QPointF(x0 - TICK_LENGTH - LABEL_GAP - w, y - line_height / 2.0), label);
+        labels.push_back({QPointF(x0 - TICK_LENGTH - LABEL_GAP - w, y - line_height / 2.0), label});
     }
+    std::vector<std::size_t> by_text;
+    if (plain) {
+        by_text = label_stamps_.draw(painter, labels, fill.color());
+    } else {
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            by_text.push_back(i);
+    }
+    if (by_text.empty())
+        return;
+    const qreal ascent = QFontMetricsF(font(), this).ascent();
+    for (const std::size_t i : by_text)
+        painter.drawText(labels[i].at + QPointF(0.0, ascent), labels[i].label);
 }
 
 void PlotArea::changeEvent(QEvent* event) {
