@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,13 @@ QFont tick_font() {
     return font;
 }
 
-// The labels at these places (their top left) on a plain background, by drawText or from the stamps, on
-// an image of that pixel ratio.
+enum class From { text, stamps_one_by_one, stamps_together };
+
+// The labels at these places (their top left) on a plain background, by drawText or from the stamps
+// (one call per label, or one call for them all), on an image of that pixel ratio.
 QImage labels_at(QImage::Format format, qreal ratio, const QStringList& labels,
-                 const std::vector<QPointF>& places, plot::LabelStamps* stamps) {
+                 const std::vector<QPointF>& places, plot::LabelStamps* stamps,
+                 From from = From::stamps_one_by_one) {
     QImage image(QSize(220, 60) * ratio, format);
     image.setDevicePixelRatio(ratio);
     image.fill(BACKGROUND);
@@ -39,6 +43,13 @@ QImage labels_at(QImage::Format format, qreal ratio, const QStringList& labels,
     painter.setFont(tick_font());
     painter.setPen(QPen(INK, 1.0));
     const qreal ascent = QFontMetricsF(tick_font(), &image).ascent();
+    if (stamps != nullptr && from == From::stamps_together) {
+        std::vector<plot::LabelStamps::Placed> placed;
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            placed.push_back({places[static_cast<std::size_t>(i)], labels[i]});
+        EXPECT_TRUE(stamps->draw(painter, placed, BACKGROUND).empty());
+        return image;
+    }
     for (qsizetype i = 0; i < labels.size(); ++i) {
         const QPointF at = places[static_cast<std::size_t>(i)];
         if (stamps == nullptr)
@@ -67,6 +78,12 @@ TEST_P(LabelStampsTest, GiveTheSamePixelsAsDrawingTheTextWhereverTheLabelLands) 
         from_stamps = labels_at(format, ratio, labels, places, &stamps);
         EXPECT_EQ(differing_pixels(from_stamps, drawn), 0)
             << "format " << format << ", kept" << image_difference(from_stamps, drawn);
+        plot::LabelStamps together;
+        for (const char* round : {"drawn together", "drawn together, kept"}) {
+            from_stamps = labels_at(format, ratio, labels, places, &together, From::stamps_together);
+            EXPECT_EQ(differing_pixels(from_stamps, drawn), 0)
+                << "format " << format << ", " << round << image_difference(from_stamps, drawn);
+        }
     }
 }
 
@@ -128,6 +145,33 @@ TEST(LabelStamps, DeclineWhereACopyOfPixelsIsNotExact) {
     QImage image(100, 40, QImage::Format_RGB32);
     QPainter on_image(&image);
     EXPECT_FALSE(stamps.draw(on_image, {5.0, 5.0}, "250", QColor(255, 255, 255, 0)));
+}
+
+// Drawn together, the labels that can't be copied are named, in order, for the caller to draw as text;
+// the others are drawn as they would be alone.
+TEST(LabelStamps, TogetherNameTheLabelsLeftToTheCaller) {
+    const qreal nan = std::numeric_limits<qreal>::quiet_NaN();
+    const std::vector<plot::LabelStamps::Placed> placed{{{2.0, 1.5}, "0"},
+                                                        {{nan, 2.0}, "250"},
+                                                        {{30.25, 2.0}, "-1.5e+07"},
+                                                        {{5e6, 0.0}, "1"},
+                                                        {{90.0, 24.5}, "7"}};
+    QImage together(220, 60, QImage::Format_RGB32);
+    together.fill(BACKGROUND);
+    QImage alone = together;
+    plot::LabelStamps stamps;
+    for (QImage* image : {&together, &alone}) {
+        QPainter painter(image);
+        painter.setFont(tick_font());
+        painter.setPen(QPen(INK, 1.0));
+        if (image == &together) {
+            EXPECT_EQ(stamps.draw(painter, placed, BACKGROUND), (std::vector<std::size_t>{1, 3}));
+            continue;
+        }
+        for (const std::size_t i : {0u, 2u, 4u})
+            EXPECT_TRUE(stamps.draw(painter, placed[i].at, placed[i].label, BACKGROUND));
+    }
+    EXPECT_EQ(differing_pixels(together, alone), 0) << image_difference(together, alone);
 }
 
 // One set of stamps drawing the same labels at the same places after each change of the look they were
