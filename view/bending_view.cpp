@@ -31,7 +31,7 @@ QGroupBox* plane_box(const QString& title, QLabel* info) {
     return box;
 }
 
-QLabel* info_label() {
+InfoLabel* info_label() {
     auto* label = new InfoLabel;
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setStyleSheet("font-family: Consolas, 'Courier New', monospace; font-size: 10pt;");

@@ -79,8 +79,8 @@ private:
     std::pair<double, double> _last_vecA; ///< last finite bending vector of plane A (x, y)
     std::pair<double, double> _last_vecB; ///< last finite bending vector of plane B
 
-    QLabel* infoA;
-    QLabel* infoB;
+    InfoLabel* infoA;
+    InfoLabel* infoB;
     QPushButton* btn_save;
     QPushButton* btn_settings;
     QPushButton* btn_verification;

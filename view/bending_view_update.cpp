@@ -41,14 +41,11 @@ QString wrap_shape(const QString& text) {
     return shape;
 }
 
-void show_text(QLabel* info, const std::string& text_utf8, LabelHeights& heights) {
+void show_text(InfoLabel* info, const std::string& text_utf8, LabelHeights& heights) {
     const QString text = QString::fromStdString(text_utf8);
     if (info->text() == text)
         return;
-    if (auto* box = dynamic_cast<InfoLabel*>(info))
-        box->show_text(text);
-    else
-        info->setText(text);
+    info->show_text(text);
     // The label has a fixed size so that a new text doesn't relayout the window; only a change in the
     // number of wrapped lines (a long class name, say) resizes it. Laying the text out to learn its
     // height costs more than painting it, so heights are remembered per text shape (the width is

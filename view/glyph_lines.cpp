@@ -138,9 +138,13 @@ void GlyphLines::lay_out(Layout& layout) {
     layout.glyphs.clear();
     layout.ends.clear();
     layout.drawable = false;
+    if (text.isEmpty()) {
+        layout.drawable = true; // nothing to draw
+        return;
+    }
     qreal top = 0.0; // as drawText places lines: each on a whole pixel below the previous one
     qreal x = 0.0;
-    for (qsizetype i = 0; i <= text.size() && !text.isEmpty(); ++i) {
+    for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i == text.size() || text[i] == u'\n') {
             // A line reaching the right edge might wrap or be clipped there: left to drawText.
             if (x >= rect.width() - 1)

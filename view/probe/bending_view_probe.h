@@ -26,8 +26,8 @@ public:
     ChannelValues& _last_vals;
     std::pair<double, double>& _last_vecA;
     std::pair<double, double>& _last_vecB;
-    QLabel*& infoA;
-    QLabel*& infoB;
+    InfoLabel*& infoA;
+    InfoLabel*& infoB;
     QPushButton*& btn_save;
     QPushButton*& btn_settings;
     QPushButton*& btn_verification;
