@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace plot {
 namespace {
@@ -51,8 +52,8 @@ std::vector<std::size_t> LabelStamps::draw(QPainter& painter, const std::vector<
     if (target == nullptr || pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern ||
         pen.color().alpha() != 255 || background.alpha() != 255 || painter.opacity() != 1.0 ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
-        for (std::size_t i = 0; i < labels.size(); ++i)
-            not_drawn.push_back(i);
+        not_drawn.resize(labels.size());
+        std::iota(not_drawn.begin(), not_drawn.end(), std::size_t{0});
         return not_drawn;
     }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <optional>
 
 namespace plot {
@@ -334,13 +335,10 @@ void PlotArea::paintEvent(QPaintEvent* event) {
         const qreal w = exact_label_width(label);
         labels.push_back({QPointF(x0 - TICK_LENGTH - LABEL_GAP - w, y - line_height / 2.0), label});
     }
-    std::vector<std::size_t> by_text;
-    if (plain) {
+    std::vector<std::size_t> by_text(labels.size()); // the labels drawn as text: all, or those left over
+    std::iota(by_text.begin(), by_text.end(), std::size_t{0});
+    if (plain)
         by_text = label_stamps_.draw(painter, labels, fill.color());
-    } else {
-        for (std::size_t i = 0; i < labels.size(); ++i)
-            by_text.push_back(i);
-    }
     if (by_text.empty())
         return;
     const qreal ascent = QFontMetricsF(font(), this).ascent();

@@ -138,11 +138,12 @@ void PlotCanvas::fill_with_columns(QPainter& painter, const QRect& rect, const s
     const int width = std::max(rect.right() + 1, 1);
     const QColor background = defaults().background;
     if (band_.width() != width || band_color_ != color || band_background_ != background) {
-        QImage row(width, 1, QImage::Format_RGB32);
-        row.fill(background);
-        band_background_pixel_ = row.pixel(0, 0);
-        row.setPixel(0, 0, color.rgb());
-        band_color_pixel_ = row.pixel(0, 0);
+        // The pixel values the band's format gives the two colours.
+        QImage pixel(1, 1, QImage::Format_RGB32);
+        pixel.fill(background);
+        band_background_pixel_ = pixel.pixel(0, 0);
+        pixel.setPixel(0, 0, color.rgb());
+        band_color_pixel_ = pixel.pixel(0, 0);
         band_ = QImage(width, BAND_ROWS, QImage::Format_RGB32);
         band_.fill(band_background_pixel_);
         band_columns_.clear();
