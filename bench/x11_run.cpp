@@ -6,6 +6,8 @@
 //   x11 map_ms M            process spawn to the MapNotify of its top-level window, ms
 //   x11 cpu_percent P       process CPU (user + system) over SECONDS, after a 1 s warm-up, % of one core
 //   x11 cpu_us_per_period U the same per 10 ms, i.e. per refresh tick at a 10 ms refresh, µs
+//   x11 switches_per_period W context switches of all its threads per 10 ms over the same SECONDS (a
+//                           raster copy handed to Qt's worker threads shows here as two or more a tick)
 //   x11 vmhwm_kib K         peak resident memory at the end of the run
 //   x11 server_cpu_percent S  where X11_RUN_SERVER_PID names the X server's process: its CPU over the same
 //                           SECONDS, % of one core (the drawing the program asks of it), and
@@ -23,6 +25,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -63,6 +66,22 @@ long vmhwm_kib_of(pid_t pid) {
             return std::atol(line.c_str() + 6);
     }
     return -1;
+}
+
+// Voluntary and involuntary context switches of all the process's threads so far.
+long long context_switches_of(pid_t pid) {
+    long long switches = 0;
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                switches += std::atoll(line.c_str() + line.find(':') + 1);
+        }
+    }
+    return switches;
 }
 
 // Waits for a top-level window to be mapped; false on timeout.
@@ -134,9 +153,11 @@ int main(int argc, char** argv) {
     const pid_t server = static_cast<pid_t>(std::atol(env_or_empty("X11_RUN_SERVER_PID")));
     const double server_before = server > 0 ? cpu_seconds_of(server) : 0.0;
     const double cpu_before = cpu_seconds_of(pid);
+    const long long switches_before = context_switches_of(pid);
     const long long before_ns = monotonic_ns();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double cpu = cpu_seconds_of(pid) - cpu_before;
+    const long long switches = context_switches_of(pid) - switches_before;
     const double server_cpu = server > 0 ? cpu_seconds_of(server) - server_before : 0.0;
     const double wall = static_cast<double>(monotonic_ns() - before_ns) * 1e-9;
     const long hwm = vmhwm_kib_of(pid);
@@ -145,6 +166,7 @@ int main(int argc, char** argv) {
     std::printf("x11 map_ms %.1f\n", map_ms);
     std::printf("x11 cpu_percent %.2f\n", 100.0 * cpu / wall);
     std::printf("x11 cpu_us_per_period %.0f\n", 1e6 * cpu / (wall * 100.0));
+    std::printf("x11 switches_per_period %.2f\n", static_cast<double>(switches) / (wall * 100.0));
     std::printf("x11 vmhwm_kib %ld\n", hwm);
     if (server > 0) {
         std::printf("x11 server_cpu_percent %.2f\n", 100.0 * server_cpu / wall);

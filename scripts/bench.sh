@@ -167,6 +167,7 @@ for scale in $scales; do
     summary map_ms ms "<= 50 ms" "$work/x11.program.$scale"
     summary cpu_percent "% of one core" "<= 3 %" "$work/x11.program.$scale"
     summary cpu_us_per_period "us per 10 ms tick" "<= 300 us" "$work/x11.program.$scale"
+    summary switches_per_period "context switches per 10 ms tick" "" "$work/x11.program.$scale"
     summary server_cpu_percent "% of one core (the X server meanwhile)" "" "$work/x11.program.$scale"
     summary total_cpu_percent "% of one core (both)" "" "$work/x11.program.$scale"
     summary vmhwm_kib KiB "<= 32768 KiB (32 MiB)" "$work/x11.program.$scale"
@@ -178,6 +179,7 @@ for scale in $scales; do
         esac
         summary cpu_percent "% of one core" "" "$work/x11.$floor.$scale"
         summary cpu_us_per_period "us per 10 ms tick" "" "$work/x11.$floor.$scale"
+        summary switches_per_period "context switches per 10 ms tick" "" "$work/x11.$floor.$scale"
         summary server_cpu_percent "% of one core (the X server meanwhile)" "" "$work/x11.$floor.$scale"
         summary total_cpu_percent "% of one core (both)" "" "$work/x11.$floor.$scale"
         summary vmhwm_kib KiB "" "$work/x11.$floor.$scale"

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <optional>
 
 InfoLabel::InfoLabel(QWidget* parent) : QLabel(parent) {
@@ -116,7 +117,12 @@ void InfoLabel::draw_backdrop_in_device_pixels(QPainter& painter, const QRect& p
     const QPointF origin = to_device->map(QPointF());
     const QPoint at(qRound(origin.x()), qRound(origin.y()));
     const QRect source = to_device->mapRect(QRectF(part)).toAlignedRect().translated(-at) & backdrop_.rect();
-    painter.drawPixmap(at + source.topLeft(), backdrop_, source);
+    // In bands: a changed line near the top and one near the bottom make a part as tall as the label.
+    for (int top = source.top(); top <= source.bottom(); top += plot::ROWS_PER_COPY) {
+        const QRect band(source.left(), top, source.width(),
+                         std::min(plot::ROWS_PER_COPY, source.bottom() + 1 - top));
+        painter.drawPixmap(at + band.topLeft(), backdrop_, band);
+    }
     painter.restore();
 }
 

@@ -132,9 +132,7 @@ void PlotCanvas::fill_with_columns(QPainter& painter, const QRect& rect, const s
     // A one-pixel column costs the raster engine a call per row, so the background and the vertical
     // lines are filled together: a band of rows that each hold the background with the columns in it,
     // copied down the rectangle as opaque pixels of the device's format (a plain copy of each row).
-    // Bands of fewer rows than the raster engine would hand to its worker threads: starting them costs
-    // more than the copying.
-    constexpr int BAND_ROWS = 64;
+    constexpr int BAND_ROWS = ROWS_PER_COPY;
     const int width = std::max(rect.right() + 1, 1);
     const QColor background = defaults().background;
     if (band_.width() != width || band_color_ != color || band_background_ != background) {
