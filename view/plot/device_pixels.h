@@ -9,8 +9,8 @@
 
 namespace plot {
 
-/// The most rows a kept picture is copied in at a time. The raster engine hands a copy of more rows than
-/// about 96 to its worker threads, and waking them on every refresh costs more than the copy itself.
+/// The most rows a kept picture is copied in at a time. The raster engine hands a copy of 96 rows or more
+/// to its worker threads, and waking them on every refresh costs more than the copy itself.
 inline constexpr int ROWS_PER_COPY = 64;
 
 /// Whether the transform only shifts by whole pixels: painting through it is painting device pixels.
