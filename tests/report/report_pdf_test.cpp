@@ -24,6 +24,7 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -448,6 +449,11 @@ struct PageOneCase {
     const char* criterion;
     const char* plan;
 };
+
+// Shown by its name where GoogleTest prints the parameter (`ctest -N`), not as the bytes of the struct.
+void PrintTo(const PageOneCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // The sample run passes the 10 % of static tests of ductile metals and fails the fatigue tests' 5 %
 // (its worst machine bending is 5.12 %); under the plan of four orientations it lacks captures.

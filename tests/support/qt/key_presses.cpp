@@ -6,7 +6,16 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
+#include <gtest/gtest.h>
+
 void press_key_sequence(QWidget* widget, const QKeySequence& keys) {
+    // Keys sent to no widget (the focus went to another process's window, so focusWidget() is null)
+    // would be read through a null receiver: the test fails here instead of crashing.
+    if (widget == nullptr) {
+        ADD_FAILURE() << "no widget to press " << keys.toString().toStdString()
+                      << " on: the keyboard focus is elsewhere";
+        return;
+    }
     for (int i = 0; i < keys.count(); ++i) {
         const QKeyCombination combination = keys[i];
         // QApplication offers a key press that the program sends to a widget to the shortcut map first,

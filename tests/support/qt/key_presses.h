@@ -11,5 +11,6 @@
 [[nodiscard]] bool activate_window(QWidget* window);
 
 /// Presses and releases each key of `keys` on `widget`: first to the shortcut map, then, when no
-/// shortcut took it, to the widget. GUI thread.
+/// shortcut took it, to the widget. A null `widget` (no focus widget) fails the test and presses
+/// nothing. GUI thread.
 void press_key_sequence(QWidget* widget, const QKeySequence& keys);
