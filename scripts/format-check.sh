@@ -17,7 +17,19 @@ if [ -z "$formatter" ]; then
         "found: $(clang-format --version 2>/dev/null || echo "no clang-format")." >&2
     exit 2
 fi
-mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+# The repository's own sources: those git tracks, or, where git or the repository's history is not
+# there (a copied tree), every source outside the build and package folders.
+if command -v git >/dev/null && git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+else
+    mapfile -t sources < <(find . \( -path './build*' -o -path './dist' -o -path './.*' \) -prune -o \
+        -type f \( -name '*.cpp' -o -name '*.h' \) -print | sed 's|^\./||' | LC_ALL=C sort)
+fi
+# A check that found nothing to check has checked nothing: that is a failure, not a success.
+if ((${#sources[@]} == 0)); then
+    echo "The format check found no C++ source under $root: nothing was checked." >&2
+    exit 1
+fi
 if [ "${1:-}" = --fix ]; then
     "$formatter" -i "${sources[@]}"
 else

@@ -13,7 +13,7 @@ shift || true
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libgl-dev libegl-dev
-    libyaml-cpp-dev libfmt-dev libxlsxwriter-dev
+    libyaml-cpp-dev libfmt-dev libxlsxwriter-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool fonts-dejavu-core
     clang-format

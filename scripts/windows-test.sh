@@ -14,11 +14,25 @@ fi
 start=$SECONDS
 "$root/scripts/windows-setup.sh"
 built=$SECONDS
-# Qt's `windows` platform plugin needs a display; the suite runs with it on one Xvfb server. Now and
-# then Wine fails to start one of the many test processes, which then ends at once with no output at
-# all; such a test is run a second time. A test that fails twice fails the stage.
+# Qt's `windows` platform plugin needs a display; the suite runs with it on one Xvfb server. The tests
+# that need the keyboard focus or an active window run one at a time (RUN_SERIAL under Wine, see
+# tests/CMakeLists.txt). Every test has a timeout: 240 s unless its own says more and why. Wine's
+# debugger is off in the prefix, so a crash fails its test at once. Now and then Wine fails to start
+# one of the many test processes, which then ends at once with no output at all: the runner
+# (tests/windows/wine_run.sh.in) runs only such a process a second time, and every second run is
+# listed below with why. A test that fails for any other reason fails the stage.
+second_runs="$root/build-win/wine_second_runs.log"
+rm -f "$second_runs"
+status=0
 xvfb-run -a -s "-screen 0 1400x700x24" \
-    ctest --test-dir "$root/build-win" --output-on-failure --parallel "$(nproc)" --repeat until-pass:2
+    ctest --test-dir "$root/build-win" --output-on-failure --parallel "$(nproc)" --timeout 240 || status=$?
+if [ -s "$second_runs" ]; then
+    echo "Run a second time under Wine ($(wc -l <"$second_runs") test processes):"
+    sed 's/^/  /' "$second_runs"
+else
+    echo "No test process under Wine was run a second time."
+fi
+[ "$status" -eq 0 ] || exit "$status"
 tested=$SECONDS
 "$root/scripts/package-windows.sh"
 "$root/tests/windows/package_test.sh" "$root/dist/alignment_view-win64.zip"

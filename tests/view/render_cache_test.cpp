@@ -35,12 +35,20 @@ struct Step {
     std::vector<double> frame; ///< read in the tick; empty: the tick gets nothing new
 };
 
+// The keyboard focus on the window itself, which draws no focus frame: whether the window is the
+// active one (on a display shared with other tests' windows it may not be) then changes no pixel.
+void focus_on_window_itself(QWidget& window) {
+    window.setFocusPolicy(Qt::StrongFocus);
+    window.setFocus(Qt::OtherFocusReason);
+}
+
 using RenderCacheTest = ViewTest;
 
 TEST_F(RenderCacheTest, LiveWindowLooksLikeAFreshWindowInTheSameState) {
     BendingViewProbe live = make_view(long_name_settings());
     live.view.resize(1300, 600);
     live.view.show();
+    focus_on_window_itself(live.view);
     (void)on_screen(live.view);
 
     const Step steps[] = {
@@ -84,6 +92,7 @@ TEST_F(RenderCacheTest, LiveWindowLooksLikeAFreshWindowInTheSameState) {
     fresh_window.resize(1280, 560);
     fresh_window.setPalette(bluish_palette(fresh_window.palette()));
     fresh_window.show();
+    focus_on_window_itself(fresh_window);
     fresh.rA = rA;
     fresh.rB = rB;
     fresh._last_vecA = vecA;

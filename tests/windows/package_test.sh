@@ -42,6 +42,8 @@ wine=$1; app=$2; work=$3
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree=;mshtml='
 unset WINEPATH QT_QPA_PLATFORM QT_PLUGIN_PATH
 "$wine" wineboot --init >/dev/null 2>&1
+# No debugger: a crash ends the program at once instead of waiting in winedbg.
+"$wine" reg add 'HKCU\Software\Wine\DllOverrides' /v winedbg.exe /t REG_SZ /d '' /f >/dev/null 2>&1
 "$(dirname "$wine")/wineserver" -w
 cd "$work"
 "$wine" "$app/alignment_view.exe" >"$work/out" 2>"$work/err" &

@@ -27,6 +27,8 @@ foreach(dir IN LISTS runtime_dirs)
   string(APPEND ALIGNMENT_WINEPATH "${dir};")
 endforeach()
 set(ALIGNMENT_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
+# Where the runner notes each program it had to run a second time (scripts/windows-test.sh reports it).
+set(ALIGNMENT_SECOND_RUNS_LOG "${CMAKE_BINARY_DIR}/wine_second_runs.log")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine_run.sh.in ${CMAKE_BINARY_DIR}/wine_run.sh
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                 WORLD_READ WORLD_EXECUTE @ONLY)
