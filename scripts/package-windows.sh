@@ -4,7 +4,8 @@
 # the default configuration naming the vendor's MEGSV86x64.dll and the simulated amplifier library,
 # "simulated amplifier/" with a ready configuration for it, README.txt, licenses/), plus every DLL the
 # program needs (Qt, its platform and style plugins, the compiler runtime) and the licence texts of the
-# prefix's static libraries in the program (libxlsxwriter, zlib). No arguments.
+# prefix's static libraries in the program (libxlsxwriter, zlib), and the program's own LICENSE.txt.
+# No arguments.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/windows-setup.sh" alignment_view megsv86_sim
@@ -30,6 +31,8 @@ done
 # sources.
 cp "$prefix/share/licenses/libxlsxwriter/License.txt" "$stage/licenses/libxlsxwriter.txt"
 cp "$prefix/share/licenses/zlib/LICENSE" "$stage/licenses/zlib.txt"
+# The program's own licence, with Windows line ends, at the top of the package.
+sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"
 
 # The licence notice names the Qt it was written for; a prefix with another Qt needs a new notice.
 qt_version=$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$prefix/lib/cmake/Qt6/Qt6ConfigVersionImpl.cmake")

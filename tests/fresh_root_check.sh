@@ -10,10 +10,17 @@
 # a trap unmounts whatever is still there besides. The pristine debootstrap result may be kept
 # between runs on one machine, as a tar in ALIGNMENT_FRESH_ROOT_CACHE (default
 # ~/.cache/alignment_view); what a run installs into the root is never kept.
-# Usage: tests/fresh_root_check.sh [work-dir]        (default: build-fresh-root/, emptied first; the
-# root in it is removed after a pass, its logs kept)
+# Usage: tests/fresh_root_check.sh [--suite] [work-dir]   (default: build-fresh-root/, emptied first;
+# the root in it is removed after a pass, its logs kept)
+# --suite: also runs the whole test command (scripts/test.sh) in the root, after the program's run;
+# not part of CI (the main stages run the suite), as long as the test command takes.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+suite_too=0
+if [ "${1:-}" = --suite ]; then
+    suite_too=1
+    shift
+fi
 work=${1:-"$root/build-fresh-root"}
 cache=${ALIGNMENT_FRESH_ROOT_CACHE:-"${HOME:-/root}/.cache/alignment_view"}
 suite=bookworm
@@ -81,6 +88,7 @@ in_root() {
         mount -t proc proc "$rootfs/proc"
         mount --rbind /dev "$rootfs/dev"
         mount -t tmpfs tmpfs "$rootfs/tmp"
+        mount -t sysfs sysfs "$rootfs/sys"
         exec chroot "$rootfs" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
             PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
     ' _ "$rootfs" "$@"
@@ -104,8 +112,15 @@ echo "fresh root: built the program and $tests test programs"
 
 in_root /src/alignment_view/tests/program_start_check.sh /src/alignment_view/build/bin "fresh root" ||
     fail "the program built in the fresh root did not start and shut down cleanly"
+ran=$SECONDS
+if ((suite_too)); then
+    echo "fresh root: the test command (log: $work/test.log)"
+    in_root bash -c 'cd /src/alignment_view && scripts/test.sh' >"$work/test.log" 2>&1 ||
+        { tail -n 60 "$work/test.log" >&2; fail "scripts/test.sh failed in the fresh root"; }
+    echo "fresh root: the test command passed in $((SECONDS - ran)) s"
+fi
 # The root is no longer needed (a failure keeps it, to look into); its logs stay.
 unmount_all
 rm -rf --one-file-system "$rootfs"
 echo "fresh root check passed: root $((made - start)) s, set-up and build $((built - made)) s," \
-    "program run $((SECONDS - built)) s."
+    "program run $((ran - built)) s."

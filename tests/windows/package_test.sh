@@ -14,7 +14,9 @@ trap 'WINEPREFIX="$work/prefix" "$(dirname "$wine")/wineserver" -k 2>/dev/null; 
 unzip -q "$zip_file" -d "$work/drive"
 app="$work/drive/alignment_view-win64"
 
-# The licence texts of what is shipped, each the real text, and every DLL named in their index.
+# The program's own licence, then the licence texts of what is shipped, each the real text, and every
+# DLL named in their index.
+grep -qF "Permission is hereby granted, free of charge" "$app/LICENSE.txt" || { echo "LICENSE.txt is not the program's licence"; exit 1; }
 while read -r file phrase; do
     grep -qF "$phrase" "$app/licenses/$file" 2>/dev/null || { echo "licenses/$file lacks \"$phrase\""; exit 1; }
 done <<'LICENCES'
