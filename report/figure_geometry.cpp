@@ -45,7 +45,7 @@ std::vector<FigureSeries> figure_series(const std::vector<BendingRow>& rows) {
     return series;
 }
 
-FigureAxis round_axis(double low, double high) {
+FigureAxis round_axis(double low, double high, int max_steps) {
     low = std::min(low, 0.0);
     if (!std::isfinite(low) || !std::isfinite(high) || high <= low)
         high = low + 1.0;
@@ -54,7 +54,7 @@ FigureAxis round_axis(double low, double high) {
     double step = magnitude;
     for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
         step = factor * magnitude;
-        if (span / step <= 10.0)
+        if (span / step <= max_steps)
             break;
     }
     const double min = std::floor(low / step) * step;
@@ -62,6 +62,27 @@ FigureAxis round_axis(double low, double high) {
     if (max <= min)
         max = min + step;
     return {min, max, step};
+}
+
+FigureAxis axial_axis(const std::vector<FigureSeries>& series) {
+    double low = 0.0;
+    double high = 0.0;
+    for (const FigureSeries& s : series) {
+        for (const FigurePoint& p : s.points) {
+            low = std::min(low, p.axial);
+            high = std::max(high, p.axial);
+        }
+    }
+    return round_axis(low, high);
+}
+
+FigureAxis polar_rings(const std::vector<FigureSeries>& series, double limit_percent) {
+    double largest = std::isfinite(limit_percent) ? limit_percent : 0.0;
+    for (const FigureSeries& s : series) {
+        for (const FigurePoint& p : s.points)
+            largest = std::max(largest, std::hypot(p.x_percent, p.y_percent));
+    }
+    return round_axis(0.0, largest * 1.05, 5);
 }
 
 double BendingFigureLayout::x_of(double axial_strain) const {
@@ -75,22 +96,19 @@ double BendingFigureLayout::y_of(double percent_bending) const {
 
 BendingFigureLayout bending_figure(const std::vector<FigureSeries>& series, double limit_percent,
                                    const FigureFrame& frame) {
-    double axial_high = 0.0;
     double percent_high = std::isfinite(limit_percent) ? limit_percent : 0.0;
-    double axial_low = 0.0;
     double percent_low = 0.0;
     for (const FigureSeries& s : series) {
         for (const FigurePoint& p : s.points) {
-            axial_high = std::max(axial_high, p.axial);
-            axial_low = std::min(axial_low, p.axial);
             percent_high = std::max(percent_high, p.percent + p.expanded);
-            percent_low = std::min(percent_low, p.percent - p.expanded);
+            percent_low = std::min(percent_low, p.percent);
         }
     }
     BendingFigureLayout layout;
     layout.frame = frame;
-    layout.axial = round_axis(axial_low, axial_high);
-    layout.percent = round_axis(percent_low, percent_high);
+    layout.axial = axial_axis(series);
+    // Headroom above the limit, so that its line stands apart from the frame.
+    layout.percent = round_axis(percent_low, percent_high * 1.05);
     for (const FigureSeries& s : series) {
         std::vector<BendingMark> marks;
         for (const FigurePoint& p : s.points)
@@ -104,13 +122,8 @@ BendingFigureLayout bending_figure(const std::vector<FigureSeries>& series, doub
 
 PolarFigureLayout polar_figure(const std::vector<FigureSeries>& series, double limit_percent,
                                const FigureFrame& frame) {
-    double largest = std::isfinite(limit_percent) ? limit_percent : 0.0;
-    for (const FigureSeries& s : series) {
-        for (const FigurePoint& p : s.points)
-            largest = std::max(largest, std::hypot(p.x_percent, p.y_percent));
-    }
     PolarFigureLayout layout;
-    layout.radius = round_axis(0.0, largest);
+    layout.radius = polar_rings(series, limit_percent);
     const double side = std::min(frame.width, frame.height);
     layout.center_x = frame.left + frame.width / 2.0;
     layout.center_y = frame.top + frame.height / 2.0;

@@ -46,15 +46,21 @@ struct FigureAxis {
     double step = 1.0;
 };
 
-/// From 0 (or below, for a negative `low`) to a round number at or above `high`, in 4 to 10 steps of
-/// 1, 2 or 5 times a power of ten.
-[[nodiscard]] FigureAxis round_axis(double low, double high);
+/// From 0 (or below, for a negative `low`) to a round number at or above `high`, in steps of 1, 2 or 5
+/// times a power of ten, as few as give at most `max_steps`.
+[[nodiscard]] FigureAxis round_axis(double low, double high, int max_steps = 10);
+
+/// Figure (a)'s x axis: from 0 to a round number at or above the largest axial strain.
+[[nodiscard]] FigureAxis axial_axis(const std::vector<FigureSeries>& series);
+
+/// Figure (b)'s outer ring, percent: a round number at or above the largest vector and the limit.
+[[nodiscard]] FigureAxis polar_rings(const std::vector<FigureSeries>& series, double limit_percent);
 
 struct BendingMark {
     double x = 0.0;
     double y = 0.0;          ///< the point
     double bar_top = 0.0;    ///< percent + U
-    double bar_bottom = 0.0; ///< percent - U
+    double bar_bottom = 0.0; ///< percent - U, not below 0 (a magnitude is never negative)
 };
 
 struct BendingFigureLayout {

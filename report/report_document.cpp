@@ -8,6 +8,7 @@
 #include "plan_cell_text.h"
 #include "verdict_text.h"
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -48,8 +49,8 @@ public:
         captures();
         machine();
         inverted();
-        figures();
         verdict();
+        figures();
         adjustment();
         uncertainty();
         return std::move(doc_);
@@ -75,6 +76,11 @@ private:
         doc_.figures.push_back({kind, std::move(caption)});
     }
     [[nodiscard]] std::string strains(const std::string& name) const { return name + " (" + unit_ + ")"; }
+    /// A column heading of strains: the unit on a line of its own, so that a narrow column breaks the
+    /// name rather than the unit.
+    [[nodiscard]] std::string strain_heading(const std::string& name) const {
+        return name + "\n(" + unit_ + ")";
+    }
 
     void front_page() {
         const AcceptanceVerdict& a = report_.acceptance;
@@ -135,22 +141,21 @@ private:
     void zero() {
         // The details begin on a page of their own, after the summary and the lines to sign.
         heading("Zero", true);
+        DocTable t;
+        t.sheet = "Zero";
+        t.across = true;
+        t.columns = {{"channel", "Channel", {}, 1.0}, {"zero", strains("Zero"), {}, 1.0}};
         if (!report_.zero) {
             paragraph("No zero was in force: the captures are of the values as the amplifier gave them.");
+            table(std::move(t));
             return;
         }
         const Zero& z = *report_.zero;
         paragraph("Taken at no load at " + readable_time(z.taken_at) + ", the mean of each channel over " +
                   std::to_string(z.frames) + " frames; subtracted from every value below. The probe was " +
                   zero_mode_text(z.mode) + ".");
-        if (z.offsets.empty()) {
+        if (z.offsets.empty())
             paragraph("No channel had a zero.");
-            return;
-        }
-        DocTable t;
-        t.sheet = "Zero";
-        t.across = true;
-        t.columns = {{"channel", "Channel", {}, 1.0}, {"zero", strains("Zero"), {}, 1.0}};
         for (const auto& [channel, offset] : z.offsets)
             t.rows.push_back({{count_cell(channel), strain_cell(offset)}});
         table(std::move(t));
@@ -169,14 +174,14 @@ private:
         t.columns = {{"table", "Table", {}, 1.0},
                      {"judged_on", "Judged on", {}, 1.0},
                      {"class", "Class", {}, 3.0},
-                     {"limit", "Limit (" + unit_ + " or %)", {}, 2.0},
+                     {"limit", "Limit", {}, 2.0},
                      {"title", "Table", {}, 1.0, false}};
         t.pdf_columns = {2, 3};
         t.group_column = 4;
-        const std::string small = "Small-strain table (axial strain below " + limit + "), limit in " + unit_ +
-                                  " (vector magnitude)";
+        const std::string small = "Small-strain table (axial strain below " + limit +
+                                  "): bending limit by the vector magnitude (" + unit_ + ")";
         const std::string big =
-            "Percent table (axial strain " + limit + " or more), limit in % (max. percent bending)";
+            "Percent table (axial strain " + limit + " or more): max. percent bending (%)";
         for (const AlignmentClass& c : report_.classes_axial_small)
             t.rows.push_back({{text_cell("small strain"), text_cell("bending magnitude"), text_cell(c.name),
                                strain_cell(c.limit), text_cell(small)}});
@@ -218,35 +223,34 @@ private:
 
     void captures() {
         heading("Captures");
-        if (report_.captures.empty()) {
+        if (report_.captures.empty())
             paragraph("No captures.");
-            return;
-        }
-        paragraph(
-            "Each capture is the mean of the zeroed channels over its frames. Two bending measures per "
-            "plane: Bending, vector magnitude (E1012 true maximum), the length of the bending vector, "
-            "which the class is judged on; and Bending, largest gauge deviation (simple maximum), the "
-            "largest deviation of one gauge from the plane's axial strain, as some aerospace standards "
-            "use it. \u03C6 is the bending vector's direction from the 0\u00B0 gauge toward the 90\u00B0 "
-            "gauge. u is the standard uncertainty of the percent bending (k = 1). The classes include "
-            "the probe's own bending; the machine bending below decides.");
+        else
+            paragraph(
+                "Each capture is the mean of the zeroed channels over its frames. Two bending measures per "
+                "plane: Bending, vector magnitude (E1012 true maximum), the length of the bending vector, "
+                "which the class is judged on; and Bending, largest gauge deviation (simple maximum), the "
+                "largest deviation of one gauge from the plane's axial strain, as some aerospace standards "
+                "use it. \u03C6 is the bending vector's direction from the 0\u00B0 gauge toward the 90\u00B0 "
+                "gauge. u is the standard uncertainty of the percent bending (k = 1). The classes include "
+                "the probe's own bending; the machine bending below decides.");
         const std::string vector = "Bending, vector magnitude (E1012 true maximum)";
         const std::string gauge = "Bending, largest gauge deviation (simple maximum)";
         DocTable t;
         t.sheet = "Captures";
         t.columns = {
-            {"capture", "No.", {}, 4, true, false, true},
-            {"time", "Time", {}, 9, true, false, true},
-            {"load", "Load", {}, 10, true, false, true},
+            {"capture", "No.", {}, 4.5, true, false, true},
+            {"time", "Time", {}, 10.5, true, false, true},
+            {"load", "Load", {}, 8.5, true, false, true},
             {"orientation_deg", "Orientation", {}, 1, true},
-            {"frames", "Frames", {}, 7, true, false, true},
+            {"frames", "Frames", {}, 8, true, false, true},
             {"plane", "Plane", {}, 6},
-            {"axial_strain", strains("Axial strain"), {}, 8},
-            {"vector_mag", strains("Magnitude"), vector, 8},
+            {"axial_strain", strain_heading("Axial strain"), {}, 8},
+            {"vector_mag", strain_heading("Magni\u00ADtude"), vector, 8},
             {"vector_phi_deg", "\u03C6 (\u00B0)", vector, 6},
             {"vector_percent", "%", vector, 5},
             {"class", "Class", vector, 8},
-            {"gauge_max", strains("Strain"), gauge, 8},
+            {"gauge_max", strain_heading("Strain"), gauge, 8},
             {"gauge_max_percent", "%", gauge, 5},
             {"probe_end", "Probe end", {}, 1},
             {"vector_percent_u", "u (%)", vector, 5},
@@ -322,19 +326,21 @@ private:
 
     void machine() {
         heading("Machine and probe bending");
-        if (report_.separations.empty()) {
+        if (report_.separations.empty())
             paragraph("No captures to tell machine and probe bending apart.");
-            return;
-        }
-        paragraph(
-            "Per load, plane and pair of opposite probe orientations, from the latest capture at each: the "
-            "machine's bending turns with the load frame, the probe's own with the probe; with r1 and r2 "
-            "the bending vectors at the pair's two orientations, machine bending = (r1 \u2212 r2) / 2 and "
-            "probe bending = (r1 + r2) / 2, in the probe's gauge coordinates at 0\u00B0. Magnitudes are "
-            "vector magnitudes; percent of the pair's mean axial strain; U is the expanded uncertainty of "
-            "the machine's percent (k = 2); the machine bending is judged as a capture is, on that axial "
-            "strain. Captures used: the one at 0\u00B0 (or 90\u00B0), then the one at 180\u00B0 (or "
-            "270\u00B0).");
+        else
+            paragraph(
+                "Per load, plane and pair of opposite probe orientations, from the latest capture at each: "
+                "the "
+                "machine's bending turns with the load frame, the probe's own with the probe; with r1 and r2 "
+                "the bending vectors at the pair's two orientations, machine bending = (r1 \u2212 r2) / 2 "
+                "and "
+                "probe bending = (r1 + r2) / 2, in the probe's gauge coordinates at 0\u00B0. Magnitudes are "
+                "vector magnitudes; percent of the pair's mean axial strain; U is the expanded uncertainty "
+                "of "
+                "the machine's percent (k = 2); the machine bending is judged as a capture is, on that axial "
+                "strain. Captures used: the one at 0\u00B0 (or 90\u00B0), then the one at 180\u00B0 (or "
+                "270\u00B0).");
         doc_.machine_table = doc_.tables.size();
         table(machine_table(false));
     }
@@ -360,7 +366,7 @@ private:
             paragraph("No height with inverted captures.");
             return;
         }
-        const std::string magnitude = strains("Magnitude");
+        const std::string magnitude = strain_heading("Magni\u00ADtude");
         DocTable t;
         t.sheet = "Heights";
         t.group_column = 0;
@@ -375,7 +381,7 @@ private:
             {"inverted_mag", magnitude, "Inverted", 9},
             {"inverted_phi_deg", "Angle (\u00B0)", "Inverted", 7},
             {"inverted_percent", "%", "Inverted", 6},
-            {"axial_mean", strains("Mean axial strain"), "Mean of both", 9},
+            {"axial_mean", strain_heading("Mean axial strain"), "Mean of both", 9},
             {"mean_mag", magnitude, "Mean of both", 9},
             {"mean_phi_deg", "Angle (\u00B0)", "Mean of both", 7},
             {"mean_percent", "%", "Mean of both", 6},
@@ -463,13 +469,13 @@ private:
         const std::string b = "Plane B machine bending after";
         DocTable t;
         t.sheet = "Adjustment";
-        t.columns = {{"step", "Step", {}, 6},
+        t.columns = {{"step", "Step", {}, 8},
                      {"time", "Time", {}, 9},
                      {"move", "Move", {}, 30},
-                     {"a_magnitude", strains("Magnitude"), a, 7},
+                     {"a_magnitude", strain_heading("Magni\u00ADtude"), a, 7},
                      {"a_toward_deg", "Toward (\u00B0)", a, 6},
                      {"a_percent", "%", a, 5},
-                     {"b_magnitude", strains("Magnitude"), b, 7},
+                     {"b_magnitude", strain_heading("Magni\u00ADtude"), b, 7},
                      {"b_toward_deg", "Toward (\u00B0)", b, 6},
                      {"b_percent", "%", b, 5}};
         for (std::size_t i = 0; i < adj.rows.size(); ++i) {
@@ -547,13 +553,14 @@ std::string cell_text(const DocCell& cell) {
     case CellKind::percent:
         return percent_figure(cell.value);
     case CellKind::count:
-        return format_shortest(cell.value);
+        return std::isfinite(cell.value) ? std::to_string(static_cast<long long>(cell.value))
+                                         : format_shortest(cell.value);
     }
     return {};
 }
 
 std::vector<DocColumn> machine_columns(const std::string& unit) {
-    const std::string strains = " (" + unit + ")";
+    const std::string strains = "\n(" + unit + ")";
     const std::string machine = "Machine bending";
     const std::string probe = "Probe bending";
     return {
@@ -561,11 +568,11 @@ std::vector<DocColumn> machine_columns(const std::string& unit) {
         {"plane", "Plane", {}, 6, true, true},
         {"pair", "Pair", {}, 8, true, true},
         {"axial_mean", "Mean axial strain" + strains, {}, 10, true, true},
-        {"machine_mag", "Magnitude" + strains, machine, 9, true, true},
+        {"machine_mag", "Magni\u00ADtude" + strains, machine, 9, true, true},
         {"machine_phi_deg", "Angle (\u00B0)", machine, 7, true, true},
         {"machine_percent", "%", machine, 6, true, true},
         {"machine_class", "Class", machine, 9, true, true},
-        {"specimen_mag", "Magnitude" + strains, probe, 9, true, true},
+        {"specimen_mag", "Magni\u00ADtude" + strains, probe, 9, true, true},
         {"specimen_phi_deg", "Angle (\u00B0)", probe, 7, true, true},
         {"specimen_percent", "%", probe, 6, true, true},
         {"machine_percent_expanded_u", "U (%), k = 2", machine, 7, true, true},

@@ -42,6 +42,7 @@ constexpr int RESOLUTION_DPI = 300;
 constexpr double BODY_POINTS = 8.0;
 constexpr double FOOTER_POINTS = 7.0;
 const QString FONT_FAMILY = QStringLiteral("DejaVu Sans");
+constexpr QChar SOFT_HYPHEN(0x00AD);
 
 QString qs(const std::string& utf8) {
     return QString::fromStdString(utf8);
@@ -103,7 +104,7 @@ public:
         if (text.isEmpty())
             return lines;
         if (!text.contains(u'\n') && metrics(face).horizontalAdvance(text) <= width) {
-            lines.push_back(text);
+            lines.push_back(QString(text).remove(SOFT_HYPHEN));
             return lines;
         }
         for (const QString& paragraph : text.split(u'\n')) {
@@ -114,7 +115,11 @@ public:
             layout.beginLayout();
             for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
                 line.setLineWidth(std::max(1.0, width));
-                lines.push_back(paragraph.mid(line.textStart(), line.textLength()).trimmed());
+                QString piece = paragraph.mid(line.textStart(), line.textLength()).trimmed();
+                // A word broken at its soft hyphen shows the hyphen; the others stay unseen.
+                if (piece.endsWith(SOFT_HYPHEN))
+                    piece.back() = u'-';
+                lines.push_back(piece.remove(SOFT_HYPHEN));
             }
             layout.endLayout();
         }
@@ -217,7 +222,7 @@ private:
     // A fact: its name in bold at the left, its value wrapped beside it, line by line; between
     // `left` and `right`, with the box's sides drawn where `boxed`.
     void facts(const std::vector<DocFact>& facts, double left, double right, bool boxed) {
-        const double name_width = width_ * 0.2;
+        const double name_width = width_ * 0.25;
         const double line = type_.line_height(Face::body);
         for (const DocFact& fact : facts) {
             QString value = qs(cell_text(fact.value));
@@ -403,6 +408,9 @@ private:
     }
 
     void table(const DocTable& t) {
+        // A table without rows is only in the workbook (its header there); the text says so here.
+        if (t.rows.empty())
+            return;
         if (t.across) {
             across_table(t);
             return;

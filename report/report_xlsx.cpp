@@ -244,7 +244,6 @@ void Book::figures(const ReportDocument& doc) {
     std::vector<Span> spans;
     lxw_row_t row = 1;
     lxw_row_t bar = 1;
-    double axial_high = 0.0;
     for (const FigureSeries& s : doc.series) {
         Span span{row, row, bar, bar};
         for (const FigurePoint& p : s.points) {
@@ -259,7 +258,6 @@ void Book::figures(const ReportDocument& doc) {
             put(sheet, bar, BAR_Y, figure(p.percent - p.expanded), nullptr);
             put(sheet, bar + 1, BAR_X, figure(p.axial), nullptr);
             put(sheet, bar + 1, BAR_Y, figure(p.percent + p.expanded), nullptr);
-            axial_high = std::max(axial_high, p.axial);
             ++row;
             bar += 3;
         }
@@ -267,7 +265,7 @@ void Book::figures(const ReportDocument& doc) {
         span.bar_last = bar - 2;
         spans.push_back(span);
     }
-    const FigureAxis axial = round_axis(0.0, axial_high);
+    const FigureAxis axial = axial_axis(doc.series);
     put(sheet, 1, LIMIT_X, figure(axial.min), nullptr);
     put(sheet, 2, LIMIT_X, figure(axial.max), nullptr);
     put(sheet, 1, LIMIT_Y, figure(doc.limit_percent), nullptr);
@@ -333,11 +331,7 @@ void Book::figures(const ReportDocument& doc) {
         point_series(polar, doc.series[i].name, spans[i], X, Y);
     line_series(polar, "criterion's limit", 1, 1 + CIRCLE_POINTS, CIRCLE_X, CIRCLE_Y,
                 LXW_CHART_LINE_DASH_DASH, 0xC00000);
-    double largest = doc.limit_percent;
-    for (const FigureSeries& s : doc.series)
-        for (const FigurePoint& p : s.points)
-            largest = std::max(largest, std::hypot(p.x_percent, p.y_percent));
-    const double radius = round_axis(0.0, largest).max;
+    const double radius = polar_rings(doc.series, doc.limit_percent).max;
     for (lxw_chart_axis* axis : {polar->x_axis, polar->y_axis}) {
         chart_axis_set_min(axis, -radius);
         chart_axis_set_max(axis, radius);

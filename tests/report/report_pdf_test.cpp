@@ -228,8 +228,10 @@ TEST_F(ReportPdf, ClassTablesAndTheSwitchAt1000) {
     EXPECT_NE(all.find("Small-strain table (axial strain below 1000)"), std::string::npos);
     EXPECT_NE(all.find("Percent table (axial strain 1000 or more)"), std::string::npos);
     // The two tables side by side: each row of one beside the same row of the other.
-    EXPECT_TRUE(line_holds(*text, {"Class", "3", "30", "Class", "3", "3.00"}));
-    EXPECT_TRUE(line_holds(*text, {"Class", "10", "100", "Class", "10", "10.00"}));
+    // Each table under its title, a class and its limit to a line.
+    for (const std::vector<std::string>& row : std::vector<std::vector<std::string>>{
+             {"Class", "3", "30"}, {"Class", "10", "100"}, {"Class", "3", "3.00"}, {"Class", "10", "10.00"}})
+        EXPECT_TRUE(line_holds(*text, row)) << joined(row);
     EXPECT_NE(all.find("Out-of-class entry, when no row of the table holds the measure: out of class."),
               std::string::npos);
 }
@@ -643,9 +645,8 @@ TEST_F(ReportPdf, PlanMatrixShowsWhatIsCapturedAndWhatIsMissing) {
     SKIP_WITHOUT_PDFTOTEXT(text);
     EXPECT_TRUE(
         line_holds(*text, {"Load", "0\u00B0", "90\u00B0", "180\u00B0", "270\u00B0", "Load complete"}));
-    EXPECT_TRUE(
-        line_holds(*text, {"5 kN", "captured, no. 1", "missing", "captured, no. 2", "missing", "no"}));
-    EXPECT_TRUE(line_holds(*text, {"captured, no. 3", "captured, no. 5", "captured, no. 4", "missing"}));
+    EXPECT_TRUE(line_holds(*text, {"5 kN", "captured (1)", "missing", "captured (2)", "missing", "no"}));
+    EXPECT_TRUE(line_holds(*text, {"captured (3)", "captured (5)", "captured (4)", "missing"}));
     EXPECT_NE(collapsed(*text).find("Incomplete: 5 kN: no 90\u00B0 and no 270\u00B0 capture;"),
               std::string::npos);
 }
