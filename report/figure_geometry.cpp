@@ -113,7 +113,8 @@ BendingFigureLayout bending_figure(const std::vector<FigureSeries>& series, doub
         std::vector<BendingMark> marks;
         for (const FigurePoint& p : s.points)
             marks.push_back({layout.x_of(p.axial), layout.y_of(p.percent),
-                             layout.y_of(p.percent + p.expanded), layout.y_of(p.percent - p.expanded)});
+                             layout.y_of(p.percent + p.expanded),
+                             layout.y_of(std::max(0.0, p.percent - p.expanded))});
         layout.series.push_back(std::move(marks));
     }
     layout.limit_y = layout.y_of(std::isfinite(limit_percent) ? limit_percent : 0.0);
