@@ -73,7 +73,7 @@ private:
     }
     void figure(FigureKind kind, std::string caption) {
         doc_.blocks.push_back({BlockKind::figure, {}, false, false, doc_.figures.size()});
-        doc_.figures.push_back({kind, std::move(caption)});
+        doc_.figures.push_back({kind, std::move(caption), strains("Mean axial strain")});
     }
     [[nodiscard]] std::string strains(const std::string& name) const { return name + " (" + unit_ + ")"; }
     /// A column heading of strains: the unit on a line of its own, so that a narrow column breaks the

@@ -71,6 +71,7 @@ enum class FigureKind { bending_against_axial, polar };
 struct DocFigure {
     FigureKind kind = FigureKind::bending_against_axial;
     std::string caption;
+    std::string axis{}; ///< the axial strain's axis with its unit, "Mean axial strain (µε)"
 };
 
 enum class BlockKind { heading, paragraph, table, figure };

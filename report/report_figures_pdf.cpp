@@ -23,9 +23,14 @@ QColor color_of(std::size_t series) {
     return COLORS[series % std::size(COLORS)];
 }
 
+// Filled for the first two series, open and larger for those after (the inverted heights), so that a
+// point where two series agree shows both.
 void marker(QPainter& painter, QPointF at, std::size_t series, double size) {
-    painter.setPen(QPen(color_of(series), size * 0.25));
-    painter.setBrush(color_of(series));
+    const bool open = series >= 2;
+    if (open)
+        size *= 1.8;
+    painter.setPen(QPen(color_of(series), size * (open ? 0.12 : 0.25)));
+    painter.setBrush(open ? QBrush(Qt::NoBrush) : QBrush(color_of(series)));
     switch (series % 3) {
     case 0:
         painter.drawEllipse(at, size / 2, size / 2);
@@ -62,11 +67,11 @@ void legend(QPainter& painter, const std::vector<FigureSeries>& series, double l
     };
     for (std::size_t s = 0; s < series.size(); ++s) {
         const QString name = QString::fromStdString(series[s].name);
-        const double w = line * 1.2 + metrics.horizontalAdvance(name) + line;
+        const double w = line * 1.5 + metrics.horizontalAdvance(name) + line;
         advance(w);
-        marker(painter, QPointF(x + line * 0.4, y - line * 0.3), s, line * 0.5);
+        marker(painter, QPointF(x + line * 0.5, y - line * 0.3), s, line * 0.5);
         painter.setPen(Qt::black);
-        painter.drawText(QPointF(x + line * 1.0, y), name);
+        painter.drawText(QPointF(x + line * 1.3, y), name);
         x += w;
     }
     if (with_limit) {
@@ -81,7 +86,7 @@ void legend(QPainter& painter, const std::vector<FigureSeries>& series, double l
 } // namespace
 
 void draw_bending_figure(QPainter& painter, const QRectF& area, const std::vector<FigureSeries>& series,
-                         double limit_percent, const QFont& font) {
+                         double limit_percent, const QFont& font, const QString& x_title) {
     painter.save();
     painter.setFont(font);
     const QFontMetricsF metrics(font, painter.device());
@@ -119,7 +124,6 @@ void draw_bending_figure(QPainter& painter, const QRectF& area, const std::vecto
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(frame.left, frame.top, frame.width, frame.height));
     painter.setPen(Qt::black);
-    const QString x_title = QStringLiteral("Mean axial strain");
     painter.drawText(QPointF(frame.left + frame.width / 2 - metrics.horizontalAdvance(x_title) / 2,
                              frame.top + frame.height + line * 2.1),
                      x_title);

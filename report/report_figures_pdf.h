@@ -8,11 +8,13 @@
 #include <QFont>
 #include <QPainter>
 #include <QRectF>
+#include <QString>
 
 #include <vector>
 
+/// `x_title`: the axial strain's axis, with its unit.
 void draw_bending_figure(QPainter& painter, const QRectF& area, const std::vector<FigureSeries>& series,
-                         double limit_percent, const QFont& font);
+                         double limit_percent, const QFont& font, const QString& x_title);
 
 void draw_polar_figure(QPainter& painter, const QRectF& area, const std::vector<FigureSeries>& series,
                        double limit_percent, const QFont& font);

@@ -573,7 +573,8 @@ void draw_block(QPainter& painter, const Type& type, const RenderBlock& block, c
         case DrawOp::Kind::figure: {
             const DocFigure& figure = doc.figures[op.figure];
             if (figure.kind == FigureKind::bending_against_axial)
-                draw_bending_figure(painter, op.rect, doc.series, doc.limit_percent, type.font(Face::body));
+                draw_bending_figure(painter, op.rect, doc.series, doc.limit_percent, type.font(Face::body),
+                                    qs(figure.axis));
             else
                 draw_polar_figure(painter, op.rect, doc.series, doc.limit_percent, type.font(Face::body));
             break;

@@ -315,7 +315,9 @@ void Book::figures(const ReportDocument& doc) {
                     spans[i].bar_last, BAR_X, BAR_Y, LXW_CHART_LINE_DASH_SOLID, 0x404040);
     line_series(bending, "criterion's limit", 1, 2, LIMIT_X, LIMIT_Y, LXW_CHART_LINE_DASH_DASH, 0xC00000);
     chart_show_blanks_as(bending, LXW_CHART_BLANKS_AS_GAP);
-    chart_axis_set_name(bending->x_axis, "Mean axial strain");
+    const std::string axis =
+        doc.figures.empty() ? std::string("Mean axial strain") : doc.figures.front().axis;
+    chart_axis_set_name(bending->x_axis, axis.c_str());
     chart_axis_set_name(bending->y_axis, "Machine bending (%)");
     chart_axis_set_min(bending->x_axis, axial.min);
     chart_axis_set_max(bending->x_axis, axial.max);

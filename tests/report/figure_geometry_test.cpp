@@ -13,8 +13,8 @@
 namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-BendingRow row(const std::string& load, const std::string& plane, const std::string& pair, double axial, double x,
-               double y, double expanded) {
+BendingRow row(const std::string& load, const std::string& plane, const std::string& pair, double axial,
+               double x, double y, double expanded) {
     BendingRow r;
     r.load = load;
     r.plane = plane;
@@ -38,8 +38,10 @@ BendingRow row(const std::string& load, const std::string& plane, const std::str
 std::vector<BendingRow> rows() {
     BendingRow missing = row("20 kN", "A", "90/270", NaN, NaN, NaN, NaN);
     missing.missing = "no 270\u00B0 capture";
-    return {row("10 kN", "A", "0/180", 800.0, 16.0, 0.0, 0.5),   row("20 kN", "A", "0/180", 1600.0, 48.0, -64.0, 1.0),
-            missing,                                             row("20 kN", "B", "0/180", 1600.0, 0.0, 16.0, 2.0),
+    return {row("10 kN", "A", "0/180", 800.0, 16.0, 0.0, 0.5),
+            row("20 kN", "A", "0/180", 1600.0, 48.0, -64.0, 1.0),
+            missing,
+            row("20 kN", "B", "0/180", 1600.0, 0.0, 16.0, 2.0),
             row("20 kN", "upper", "0/180 inverted", 1600.0, 48.0, -64.0, 1.0),
             row("30 kN", "B", "0/180", NaN, 1.0, 1.0, 0.1)};
 }

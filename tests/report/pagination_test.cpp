@@ -57,7 +57,8 @@ void expect_well_laid_out(const std::vector<LayoutBlock>& blocks, const std::vec
         SCOPED_TRACE("block " + std::to_string(i));
         const LaidOutPage& page = pages[where[i].page];
         const bool under_header = !page.empty() && page.front().repeated && page.size() > 1 &&
-                                  page[1].block == i && where[i].top == page.front().top + blocks[page.front().block].height;
+                                  page[1].block == i &&
+                                  where[i].top == page.front().top + blocks[page.front().block].height;
         if (blocks[i].height <= PAGE) {
             EXPECT_LE(where[i].top + blocks[i].height, PAGE + 1e-9) << "cut at the page's end";
         } else {
@@ -112,7 +113,8 @@ TEST(Pagination, RowThatStartsAPageHasItsTablesHeaderAbove) {
 }
 
 TEST(Pagination, BreakBeforeStartsAPageButNeverAnEmptyOne) {
-    const std::vector<LayoutBlock> blocks{{10, false, true, -1}, block(10), {10, false, true, -1}, {10, false, true, -1}};
+    const std::vector<LayoutBlock> blocks{
+        {10, false, true, -1}, block(10), {10, false, true, -1}, {10, false, true, -1}};
     const auto pages = paginate(blocks, PAGE);
     ASSERT_EQ(pages.size(), 3u) << "the first block's break makes no empty page before it";
     EXPECT_EQ(pages[0].size(), 2u);
@@ -157,7 +159,8 @@ TEST(Pagination, MadeUpDocumentsOfHeadingsParagraphsAndTables) {
                 for (int row = static_cast<int>(random() % 60); row > 0; --row) {
                     // Now and then a load row kept with the row after it; rarely a row taller than a page.
                     const bool load = random() % 7 == 0;
-                    const double height = random() % 97 == 0 ? 130.0 : 2.0 + static_cast<double>(random() % 30);
+                    const double height =
+                        random() % 97 == 0 ? 130.0 : 2.0 + static_cast<double>(random() % 30);
                     blocks.push_back(block(load ? 4.0 : height, load, header));
                 }
             }

@@ -490,8 +490,9 @@ TEST_F(ReportPdf, EveryStrainHeadingCarriesTheConfiguredUnit) {
     SKIP_WITHOUT_PDFTOTEXT(text);
     const std::string all = collapsed(*text);
     // Zero 1, small-strain class table 1, captures 3 (axial strain, magnitude, largest deviation),
-    // machine and probe bending 3 (mean axial strain, both magnitudes), inverted rows 3, heights 3.
-    EXPECT_EQ(occurrences(all, "(\u00B5m/m)"), 14u) << all;
+    // machine and probe bending 3 (mean axial strain, both magnitudes), inverted rows 3, heights 3,
+    // the figure's axis of axial strain 1.
+    EXPECT_EQ(occurrences(all, "(\u00B5m/m)"), 15u) << all;
     EXPECT_EQ(all.find("\u00B5\u03B5"), std::string::npos)
         << "the default unit shows despite another configured";
     EXPECT_NE(all.find("Units strains in \u00B5m/m;"), std::string::npos);

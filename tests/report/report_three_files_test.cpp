@@ -77,7 +77,8 @@ Cell summary_value(const Sheet& summary, const std::string& item) {
 }
 
 bool near(const Cell& cell, double value) {
-    return cell.kind == Cell::Kind::number && std::fabs(cell.number - value) <= 1e-9 * std::max(1.0, std::fabs(value));
+    return cell.kind == Cell::Kind::number &&
+           std::fabs(cell.number - value) <= 1e-9 * std::max(1.0, std::fabs(value));
 }
 
 class ThreeFiles : public ::testing::Test {
@@ -99,7 +100,8 @@ TEST_F(ThreeFiles, PageOneAndTheSummarySheetStateTheSameVerdictAndFacts) {
     const auto python = workbook_reading::reader();
     if (!pdftotext || !python)
         GTEST_SKIP() << "needs pdftotext and a python3 with openpyxl";
-    const std::string page = collapsed(pdf_reading::pages_of(*pdf_reading::layout_text(*pdftotext, saved_.pdf)).at(0));
+    const std::string page =
+        collapsed(pdf_reading::pages_of(*pdf_reading::layout_text(*pdftotext, saved_.pdf)).at(0));
     const auto workbook = workbook_reading::read(*python, saved_.xlsx);
     ASSERT_TRUE(workbook);
     ASSERT_FALSE(workbook->empty());
@@ -110,21 +112,26 @@ TEST_F(ThreeFiles, PageOneAndTheSummarySheetStateTheSameVerdictAndFacts) {
     EXPECT_TRUE(summary_value(summary, "Result").is_text("incomplete"));
     EXPECT_EQ(page.rfind("Alignment verification report incomplete ", 0), 0u) << page;
     const std::map<std::string, std::string> facts{
-        {"Criterion", "Static tests, ductile metals: machine bending at most 10.00 % by the vector magnitude, "
-                      "judged from an axial strain of 1000 \u00B5\u03B5"},
+        {"Criterion",
+         "Static tests, ductile metals: machine bending at most 10.00 % by the vector magnitude, "
+         "judged from an axial strain of 1000 \u00B5\u03B5"},
         {"Decision rule", "simple acceptance"},
-        {"Run plan", "Upright and inverted, each at 0\u00B0 and 180\u00B0: incomplete, missing 5 kN: no inverted "
-                     "0\u00B0 and no inverted 180\u00B0 capture"},
-        {"Worst machine bending", "5.12 % \u00B1 0.10 % (expanded uncertainty, k = 2) by the vector magnitude, at "
-                                  "load 10 kN, \"hold\", upper height, pair 0/180 inverted, axial strain 1601.88 "
-                                  "\u00B5\u03B5"},
+        {"Run plan",
+         "Upright and inverted, each at 0\u00B0 and 180\u00B0: incomplete, missing 5 kN: no inverted "
+         "0\u00B0 and no inverted 180\u00B0 capture"},
+        {"Worst machine bending",
+         "5.12 % \u00B1 0.10 % (expanded uncertainty, k = 2) by the vector magnitude, at "
+         "load 10 kN, \"hold\", upper height, pair 0/180 inverted, axial strain 1601.88 "
+         "\u00B5\u03B5"},
         {"Machine", "Zwick Z250 (Halle 2)"},
         {"Probe serial number", "PS-2291"},
         {"Probe calibration due", "2027-03-31"},
     };
     for (const auto& [item, value] : facts) {
-        EXPECT_TRUE(summary_value(summary, item).is_text(value)) << item << ": " << summary_value(summary, item);
-        EXPECT_NE(page.find(item + " " + value), std::string::npos) << "page 1 lacks " << item << ": " << value;
+        EXPECT_TRUE(summary_value(summary, item).is_text(value))
+            << item << ": " << summary_value(summary, item);
+        EXPECT_NE(page.find(item + " " + value), std::string::npos)
+            << "page 1 lacks " << item << ": " << value;
     }
 }
 
@@ -143,7 +150,8 @@ TEST_F(ThreeFiles, EveryFileHoldsTheSameMachineBendingRows) {
     int complete = 0;
     for (std::size_t r = 0; r < csv.size(); ++r) {
         const auto& row = csv[r];
-        SCOPED_TRACE("row " + std::to_string(r) + ": " + row.at("load") + ", " + row.at("plane") + ", " + row.at("pair"));
+        SCOPED_TRACE("row " + std::to_string(r) + ": " + row.at("load") + ", " + row.at("plane") + ", " +
+                     row.at("pair"));
         for (const auto& [name, value] : row) {
             const Cell cell = sheet.at(r + 1, column(sheet, name));
             if (value.empty())
@@ -197,7 +205,7 @@ TEST_F(ThreeFiles, WorkbookChartsDrawTheRowsFromTheSheetsOwnCells) {
             const std::string& plane = row.at("plane");
             const std::string name = row.at("pair") == "0/180 inverted" ? plane + " height, inverted"
                                      : row.at("pair") == "0/180"        ? "Plane " + plane
-                                                                        : "Plane " + plane + ", " + row.at("pair");
+                                                                 : "Plane " + plane + ", " + row.at("pair");
             if (name == series && !row.at("axial_mean").empty())
                 rows.push_back(row);
         }
@@ -209,7 +217,8 @@ TEST_F(ThreeFiles, WorkbookChartsDrawTheRowsFromTheSheetsOwnCells) {
     const workbook_reading::Chart& bending = charts->at(0);
     const workbook_reading::Chart& polar = charts->at(1);
     int points = 0;
-    for (const std::string series : {"Plane A", "Plane B", "upper height, inverted", "lower height, inverted"}) {
+    for (const std::string series :
+         {"Plane A", "Plane B", "upper height, inverted", "lower height, inverted"}) {
         SCOPED_TRACE(series);
         const auto rows = rows_of(series);
         ASSERT_FALSE(rows.empty());
