@@ -6,10 +6,8 @@
 // Usage: report_figures <docs directory>
 #include "bending_view.h"
 #include "bending_view_probe.h"
-#include "event_loop.h"
+#include "docs_tool.h"
 #include "modal_boxes.h"
-#include "plot_defaults.h"
-#include "run_session.h"
 #include "sim_library.h"
 #include "test_settings.h"
 #include "verification_dialog_probe.h"
@@ -17,7 +15,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -30,11 +27,6 @@
 namespace {
 constexpr int PORT = 3;
 
-void wait_idle(const RunSession& session) {
-    if (!run_events_until([&] { return session.run().averaging() == VerificationRun::Averaging::none; }, 20000))
-        throw std::runtime_error("a zero or capture did not end");
-}
-
 QString output_of(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
@@ -46,9 +38,9 @@ QString output_of(const QString& program, const QStringList& arguments) {
 // The number (from 1) of the first page whose text holds `words`.
 int page_with(const QString& pdf, const QString& words) {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    const QStringList pages = output_of(tool, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
-                                               QStringLiteral("-")})
-                                  .split(u'\f');
+    const QStringList pages =
+        output_of(tool, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")})
+            .split(u'\f');
     for (int i = 0; i < pages.size(); ++i) {
         if (pages[i].simplified().contains(words))
             return i + 1;
@@ -59,22 +51,17 @@ int page_with(const QString& pdf, const QString& words) {
 void render_page(const QString& pdf, int page, const QString& png) {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     const QString prefix = png.chopped(4);
-    output_of(tool, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("110"), QStringLiteral("-f"),
-                     QString::number(page), QStringLiteral("-l"), QString::number(page), QStringLiteral("-singlefile"),
-                     pdf, prefix});
+    output_of(tool, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("110"),
+                     QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                     QStringLiteral("-singlefile"), pdf, prefix});
 }
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::cerr << "usage: report_figures <docs directory>\n";
+    const std::optional<QString> docs = docs_tool_start(argc, argv, "report_figures <docs directory>");
+    if (!docs)
         return 2;
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    plot::set_defaults({Qt::white, Qt::black, true});
     QApplication app(argc, argv);
-    const QString docs = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     // The run's record and report go to a scratch working directory.
     const QTemporaryDir scratch;
     if (!scratch.isValid() || !QDir::setCurrent(scratch.path())) {
@@ -85,7 +72,8 @@ int main(int argc, char** argv) {
         SimLibrary sim = SimLibrary::load(SIM_LIBRARY_FILE);
         sim.reset();
         const Gsv86Api& api = sim.api();
-        if (api.GSV86actExt(PORT) != 0 || api.GSV86setFrequency(PORT, 100.0) != 0 || api.GSV86startTX(PORT) != 0)
+        if (api.GSV86actExt(PORT) != 0 || api.GSV86setFrequency(PORT, 100.0) != 0 ||
+            api.GSV86startTX(PORT) != 0)
             throw std::runtime_error("the simulated amplifier did not start");
         sim.hold_load(0.0);
 
@@ -106,7 +94,7 @@ int main(int argc, char** argv) {
         d.plan->setCurrentIndex(3);
         d.capture_time->setValue(1.0);
         d.zero_button->click();
-        wait_idle(session);
+        wait_until_idle(session);
         for (const int end : {0, 1}) {
             sim.set_inverted(end);
             d.probe_end->setCurrentIndex(end);
@@ -118,7 +106,7 @@ int main(int argc, char** argv) {
                     run_events_for(500);
                     d.load->setText(QString::number(load) + QStringLiteral(" µε"));
                     d.capture_button->click();
-                    wait_idle(session);
+                    wait_until_idle(session);
                 }
             }
         }
@@ -129,9 +117,9 @@ int main(int argc, char** argv) {
             throw std::runtime_error("the report was not saved");
         const QString pdf = boxes.seen[0].text.split(u'\n').value(1);
         render_page(pdf, page_with(pdf, QStringLiteral("Machine bending (vector magnitude")),
-                    docs + QStringLiteral("/report_bending_figure.png"));
+                    *docs + QStringLiteral("/report_bending_figure.png"));
         render_page(pdf, page_with(pdf, QStringLiteral("The machine's bending vectors at each load")),
-                    docs + QStringLiteral("/report_polar_figure.png"));
+                    *docs + QStringLiteral("/report_polar_figure.png"));
         std::cout << "saved the figures' pages from " << pdf.toStdString() << "\n";
         return 0;
     } catch (const std::exception& e) {
