@@ -7,6 +7,7 @@
 #include "adjustment_dialog.h"
 #include "bending_view.h"
 #include "bending_view_probe.h"
+#include "docs_sim_run.h"
 #include "docs_tool.h"
 #include "load_train.h"
 #include "sim_library.h"
@@ -48,24 +49,13 @@ int main(int argc, char** argv) {
         return 2;
     const QString output = *start;
     QApplication app(argc, argv);
-    // The run's record goes to the working directory: a scratch one, not where the picture goes.
     const QTemporaryDir scratch;
-    if (!scratch.isValid() || !QDir::setCurrent(scratch.path())) {
-        std::cerr << "no scratch directory\n";
-        return 1;
-    }
     try {
+        enter_scratch_directory(scratch);
         SimLibrary sim = SimLibrary::load(SIM_LIBRARY_FILE);
-        sim.reset();
+        start_simulator(sim, PORT);
         const Gsv86Api& api = sim.api();
-        if (api.GSV86actExt(PORT) != 0 || api.GSV86setFrequency(PORT, 100.0) != 0 ||
-            api.GSV86startTX(PORT) != 0)
-            throw std::runtime_error("the simulated amplifier did not start");
-        sim.hold_load(0.0);
-
-        Settings settings = test_settings();
-        settings.COM_PORT = PORT;
-        settings.MULT_FRAMES = 50;
+        Settings settings = docs_run_settings(PORT);
         AdjustmentFixture fixture;
         fixture.free_length_mm = load_train::FREE_LENGTH_MM;
         fixture.plane_a_height_mm = load_train::PLANE_HEIGHTS_MM[0];

@@ -30,6 +30,7 @@ inline std::optional<QString> docs_tool_start(int argc, char** argv, const char*
 
 /// Runs the events until the run's zero or capture has ended; throws after 20 s.
 inline void wait_until_idle(const RunSession& session) {
-    if (!run_events_until([&] { return session.run().averaging() == VerificationRun::Averaging::none; }, 20000))
+    if (!run_events_until([&] { return session.run().averaging() == VerificationRun::Averaging::none; },
+                          20000))
         throw std::runtime_error("a zero or capture did not end");
 }

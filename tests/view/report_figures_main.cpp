@@ -6,6 +6,7 @@
 // Usage: report_figures <docs directory>
 #include "bending_view.h"
 #include "bending_view_probe.h"
+#include "docs_sim_run.h"
 #include "docs_tool.h"
 #include "modal_boxes.h"
 #include "sim_library.h"
@@ -62,24 +63,13 @@ int main(int argc, char** argv) {
     if (!docs)
         return 2;
     QApplication app(argc, argv);
-    // The run's record and report go to a scratch working directory.
     const QTemporaryDir scratch;
-    if (!scratch.isValid() || !QDir::setCurrent(scratch.path())) {
-        std::cerr << "no scratch directory\n";
-        return 1;
-    }
     try {
+        enter_scratch_directory(scratch);
         SimLibrary sim = SimLibrary::load(SIM_LIBRARY_FILE);
-        sim.reset();
+        start_simulator(sim, PORT);
         const Gsv86Api& api = sim.api();
-        if (api.GSV86actExt(PORT) != 0 || api.GSV86setFrequency(PORT, 100.0) != 0 ||
-            api.GSV86startTX(PORT) != 0)
-            throw std::runtime_error("the simulated amplifier did not start");
-        sim.hold_load(0.0);
-
-        Settings settings = test_settings();
-        settings.COM_PORT = PORT;
-        settings.MULT_FRAMES = 50;
+        Settings settings = docs_run_settings(PORT);
         BendingView view(settings, api);
         BendingViewProbe v(view);
         view.describe_run({"docs", "alignment_config.yaml", PORT, 100.0});
