@@ -23,7 +23,7 @@ std::vector<std::size_t> csv_columns(const std::vector<DocColumn>& columns) {
 std::string line_of(const DocRow& row, const std::vector<std::size_t>& columns) {
     CsvLine line;
     for (const std::size_t c : columns) {
-        const DocCell& cell = row.cells[c];
+        const DocCell& cell = row.at(c);
         switch (cell.kind) {
         case CellKind::empty:
             line.empty();

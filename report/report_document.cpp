@@ -540,6 +540,11 @@ DocCell count_cell(long long value) {
     return figure_of(CellKind::count, static_cast<double>(value));
 }
 
+const DocCell& DocRow::at(std::size_t column) const {
+    static const DocCell EMPTY;
+    return column < cells.size() ? cells[column] : EMPTY;
+}
+
 std::string cell_text(const DocCell& cell) {
     switch (cell.kind) {
     case CellKind::empty:

@@ -45,6 +45,8 @@ struct DocColumn {
 
 struct DocRow {
     std::vector<DocCell> cells; ///< one per column
+    /// The cell of column `column`; an empty one past the row's end.
+    [[nodiscard]] const DocCell& at(std::size_t column) const;
     /// The PDF never parts a row from the one before it when false (a capture's plane B).
     bool starts_unit = true;
     /// When not empty, what is missing; the PDF says it across the columns from the table's

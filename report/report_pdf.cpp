@@ -426,7 +426,7 @@ private:
             while (end < t.rows.size() && !t.rows[end].starts_unit)
                 ++end;
             if (t.group_column >= 0) {
-                const std::string& value = t.rows[r].cells[static_cast<std::size_t>(t.group_column)].text;
+                const std::string& value = t.rows[r].at(static_cast<std::size_t>(t.group_column)).text;
                 if (!group || *group != value) {
                     RenderBlock b;
                     const double h = cell(b, qs(t.group_prefix + value), Face::body, false, 0, width_, 0);
@@ -460,7 +460,7 @@ private:
                                                        width_ - c.left[k], tops.back()));
                     continue;
                 }
-                const DocCell& value = row.cells[c.index[k]];
+                const DocCell& value = row.at(c.index[k]);
                 height = std::max(height, cell(b, qs(cell_text(value)), value.bold ? Face::bold : Face::body,
                                                value.kind != CellKind::text && value.kind != CellKind::empty,
                                                c.left[k], c.width[k], tops.back()));
@@ -472,7 +472,7 @@ private:
             const DocColumn& column = t.columns[c.index[k]];
             if (!column.first_row_only)
                 continue;
-            const DocCell& value = t.rows[from].cells[c.index[k]];
+            const DocCell& value = t.rows[from].at(c.index[k]);
             total = std::max(total, cell(b, qs(cell_text(value)), Face::body,
                                          value.kind != CellKind::text && value.kind != CellKind::empty,
                                          c.left[k], c.width[k], 0));
@@ -508,7 +508,7 @@ private:
             for (std::size_t col = 0; col < t.columns.size(); ++col) {
                 double height = cell(b, qs(t.columns[col].heading), Face::bold, false, 0, label, top);
                 for (std::size_t r = start; r < t.rows.size() && r < start + PER_LINE; ++r) {
-                    const DocCell& value = t.rows[r].cells[col];
+                    const DocCell& value = t.rows[r].at(col);
                     const double x = label + each * static_cast<double>(r - start);
                     height = std::max(height, cell(b, qs(cell_text(value)),
                                                    col == 0 ? Face::bold : Face::body, true, x, each, top));

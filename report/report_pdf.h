@@ -5,11 +5,12 @@
 // the class; then machine, probe, amplifier, units, and lines for who performed and who reviewed the run
 // to sign. The detail pages: the zero (and how the probe was held), the class tables, the plan's matrix,
 // the captures with both bending measures and their uncertainty, machine and probe bending per load,
-// plane and pair, the inverted runs per height, the machine bending in two figures
-// (drawn as vectors), the verdict, how the uncertainty is counted, and a
-// picture of the main window. Every strain heading carries the configured unit; no heading stands apart
-// from what follows it, no table row is cut by a page's end. Laid out from a finished RunReport;
-// computes nothing of the run. Qt's own PDF writer; needs a QGuiApplication.
+// plane and pair, the inverted runs per height, the verdict, the machine bending in two figures (drawn
+// as vectors), the adjustment, how the uncertainty is counted, and a picture of the main window. Every
+// strain heading carries the configured unit; text wraps at word boundaries and inside a word too long
+// for its line; no heading stands apart from what follows it, no table row is cut by a page's end
+// (pagination.h). Rendered from the report's document (report_document.h); computes nothing of the
+// run. Qt's own PDF writer; needs a QGuiApplication.
 
 #include "report_document.h"
 #include "run_report.h"

@@ -170,7 +170,7 @@ public:
         }
         for (const DocRow& row : table.rows) {
             for (std::size_t k = 0; k < columns.size(); ++k)
-                put(sheet_, next_row_, static_cast<lxw_col_t>(k), cell_of(row.cells[columns[k]]), nullptr);
+                put(sheet_, next_row_, static_cast<lxw_col_t>(k), cell_of(row.at(columns[k])), nullptr);
             ++next_row_;
         }
     }
