@@ -58,8 +58,8 @@ RunReport run_of(int captures) {
     for (int i = 0; i < captures; ++i)
         list.push_back(capture_at(i + 1, 400.0 + 10.0 * (i / 2), i % 2 == 0 ? 0 : 180, settings));
     return make_report("2027-01-03T10:30:00", {"bench", "alignment_config.yaml", 3, 50.0},
-                       {"Bench frame", "Probe", "Operator", "PS-1", "2027-12-31"}, std::nullopt, list, settings,
-                       {RunPlan::deg_0_180, 0});
+                       {"Bench frame", "Probe", "Operator", "PS-1", "2027-12-31"}, std::nullopt, list,
+                       settings, {RunPlan::deg_0_180, 0});
 }
 
 QImage window_picture() {
@@ -71,7 +71,8 @@ QImage window_picture() {
 void BM_SaveReport(benchmark::State& state) {
     const RunReport report = run_of(static_cast<int>(state.range(0)));
     const QImage picture = window_picture();
-    const fs::path dir = fs::temp_directory_path() / ("alignment_report_bench_" + std::to_string(state.range(0)));
+    const fs::path dir =
+        fs::temp_directory_path() / ("alignment_report_bench_" + std::to_string(state.range(0)));
     fs::create_directories(dir);
     for (auto _ : state) {
         const ReportDocument document = report_document(report);
@@ -85,7 +86,12 @@ void BM_SaveReport(benchmark::State& state) {
     std::error_code ignored;
     fs::remove_all(dir, ignored);
 }
-BENCHMARK(BM_SaveReport)->Arg(20)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_SaveReport)
+    ->Arg(20)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 void BM_BuildDocument(benchmark::State& state) {
     const RunReport report = run_of(static_cast<int>(state.range(0)));
