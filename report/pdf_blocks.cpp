@@ -32,8 +32,9 @@ QFont font_of(double points, bool bold = false, bool italic = false) {
 
 PdfType::PdfType(QPaintDevice* device) : device_(device) {
     // In Face's order.
-    for (const QFont& font : {font_of(BODY_POINTS), font_of(BODY_POINTS, true), font_of(BODY_POINTS, false, true),
-                              font_of(11.0, true), font_of(15.0, true), font_of(26.0, true)}) {
+    for (const QFont& font :
+         {font_of(BODY_POINTS), font_of(BODY_POINTS, true), font_of(BODY_POINTS, false, true),
+          font_of(11.0, true), font_of(15.0, true), font_of(26.0, true)}) {
         fonts_.push_back(font);
         metrics_.emplace_back(font, device);
     }

@@ -38,7 +38,9 @@ class PdfType {
 public:
     explicit PdfType(QPaintDevice* device);
     [[nodiscard]] const QFont& font(Face face) const { return fonts_[static_cast<std::size_t>(face)]; }
-    [[nodiscard]] const QFontMetricsF& metrics(Face face) const { return metrics_[static_cast<std::size_t>(face)]; }
+    [[nodiscard]] const QFontMetricsF& metrics(Face face) const {
+        return metrics_[static_cast<std::size_t>(face)];
+    }
     [[nodiscard]] double line_height(Face face) const { return metrics(face).lineSpacing(); }
 
     /// `text` broken into lines of at most `width`: at white space, else inside a word; at each "\n".

@@ -315,6 +315,7 @@ void Book::figures(const ReportDocument& doc) {
                     spans[i].bar_last, BAR_X, BAR_Y, LXW_CHART_LINE_DASH_SOLID, 0x404040);
     line_series(bending, "criterion's limit", 1, 2, LIMIT_X, LIMIT_Y, LXW_CHART_LINE_DASH_DASH, 0xC00000);
     chart_show_blanks_as(bending, LXW_CHART_BLANKS_AS_GAP);
+    chart_legend_set_position(bending, LXW_CHART_LEGEND_BOTTOM);
     const std::string axis =
         doc.figures.empty() ? std::string("Mean axial strain") : doc.figures.front().axis;
     chart_axis_set_name(bending->x_axis, axis.c_str());
@@ -340,9 +341,11 @@ void Book::figures(const ReportDocument& doc) {
     }
     chart_axis_set_name(polar->x_axis, "x, toward the 0\u00B0 gauge (%)");
     chart_axis_set_name(polar->y_axis, "y, toward the 90\u00B0 gauge (%)");
+    // Square, the legend below, so that the circle stays round.
+    chart_legend_set_position(polar, LXW_CHART_LEGEND_BOTTOM);
     lxw_chart_options square{};
-    square.x_scale = 1.2;
-    square.y_scale = 1.6;
+    square.x_scale = 1.0;
+    square.y_scale = 480.0 / 288.0;
     if (worksheet_insert_chart_opt(sheet, 26, 17, polar, &square) != LXW_NO_ERROR)
         ok_ = false;
 }
