@@ -1,8 +1,9 @@
 #pragma once
-// The report's table as CSV ("alignment_report_YYYYMMDD_HHMMSS.csv"): one row per machine/probe
-// separation, in the run record's forms (RFC 4180, UTF-8, CRLF; numbers in the shortest form that reads
-// back as the same double, "nan", "inf", "-inf"). Pure text forming; report_files writes the file.
+// The report's machine-bending table as CSV ("alignment_report_YYYYMMDD_HHMMSS.csv"): one row per
+// machine/probe separation, in the run record's forms (RFC 4180, UTF-8, CRLF; numbers in the shortest form
+// that reads back as the same double, "nan", "inf", "-inf"). Pure text forming; report_files writes the file.
 
+#include "report_document.h"
 #include "run_report.h"
 
 #include <string>
@@ -16,19 +17,10 @@
 /// expanded uncertainty.
 [[nodiscard]] std::string report_csv_header();
 
-/// One upright separation in the header's columns, ending with CRLF. `pair` is pair_name() ("0/180",
-/// "90/270"). A separation with something missing keeps its load, plane and pair, and every other cell
-/// empty: what is missing is said in the PDF, since the columns are fixed. Without an uncertainty
-/// (nullptr) the last three cells are empty.
-[[nodiscard]] std::string report_csv_line(const Separation& separation,
-                                          const MachineUncertainty* uncertainty = nullptr);
-
-/// One height from the inverted 0/180 pair: `plane` is height_name() ("upper", "lower"), `pair`
-/// inverted_pair_name() ("0/180 inverted"); the machine bending in the upright probe's gauge
-/// coordinates at 0°, the specimen's that of the plane that stood at that height. Otherwise as above.
-[[nodiscard]] std::string report_csv_line(const HeightSeparation& separation,
-                                          const MachineUncertainty* uncertainty = nullptr);
-
-/// The whole file: the header, then one line per upright separation in the report's order, then one
-/// per inverted height.
+/// The whole file: the header, then one line per machine-bending row of the document (bending_rows.h:
+/// the upright separations in the report's order, then the inverted heights, `plane` "upper" or
+/// "lower" and `pair` "0/180 inverted"). A row with something missing keeps its load, plane and pair,
+/// and every other cell empty: what is missing is said in the PDF and the workbook, since the columns
+/// are fixed. Without an uncertainty the last three cells are empty.
+[[nodiscard]] std::string report_csv_text(const ReportDocument& document);
 [[nodiscard]] std::string report_csv_text(const RunReport& report);

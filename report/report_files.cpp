@@ -2,6 +2,7 @@
 
 #include "atomic_file.h"
 #include "report_csv.h"
+#include "report_document.h"
 #include "report_pdf.h"
 #include "report_xlsx.h"
 
@@ -55,16 +56,18 @@ SavedReport save_report(const fs::path& directory, const std::string& stamp, con
     const fs::path pdf = report_path(directory, free_stamp, "pdf");
     const fs::path csv = report_path(directory, free_stamp, "csv");
     const fs::path xlsx = report_path(directory, free_stamp, "xlsx");
-    if (!write_report_pdf(pdf, report, picture)) {
+    // One document for all three files.
+    const ReportDocument document = report_document(report);
+    if (!write_report_pdf(pdf, document, picture)) {
         saved.failed = pdf;
         return saved;
     }
-    if (!write_file_atomically(csv, report_csv_text(report))) {
+    if (!write_file_atomically(csv, report_csv_text(document))) {
         remove_all_of({pdf});
         saved.failed = csv;
         return saved;
     }
-    if (!write_report_xlsx(xlsx, report)) {
+    if (!write_report_xlsx(xlsx, document)) {
         remove_all_of({pdf, csv});
         saved.failed = xlsx;
         return saved;

@@ -3,15 +3,19 @@
 #include "angle_units.h"
 #include "atomic_file.h"
 #include "classify_alignment.h"
+#include "figure_geometry.h"
 #include "narrow_file_name.h"
 #include "number_format.h"
 #include "verdict_text.h"
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,8 +34,6 @@ namespace fs = std::filesystem;
 // is one line too. The cells are kept as values until the sheet is written.
 
 namespace {
-const char* const TITLE = "Alignment verification report";
-
 /// A cell: empty, a number, or a text.
 using Cell = std::variant<std::monostate, double, std::string>;
 
@@ -42,178 +44,21 @@ Cell figure(double value) {
         return format_shortest(value);
     return value;
 }
-Cell count(long long value) {
-    return static_cast<double>(value);
-}
 Cell text(std::string value) {
     return value;
 }
 
-template <class Row>
-struct Column {
-    const char* name;
-    Cell (*cell)(const Row&);
-    double width = 12.0;
-};
-
-struct SummaryLine {
-    std::string item;
-    Cell value;
-};
-
-// ---- the sheets' contents -------------------------------------------------------------------------
-
-// "2026-12-15T21:45:07" as "2026-12-15 21:45:07", as the PDF shows it; any other text unchanged.
-std::string readable_time(std::string iso) {
-    if (iso.size() > 10 && iso[10] == 'T')
-        iso[10] = ' ';
-    return iso;
-}
-
-std::vector<SummaryLine> summary_lines(const RunReport& report) {
-    const RunFacts& facts = report.facts;
-    std::vector<SummaryLine> lines{
-        {"Date and time", text(readable_time(report.saved_at))},
-        {"Machine", text(report.subject.machine)},
-        {"Specimen (probe)", text(report.subject.specimen)},
-        {"Operator", text(report.subject.operator_name)},
-        {"Program version", text(facts.program_version)},
-        {"Configuration file", text(facts.config_path)},
-        {"Amplifier port", text("COM" + std::to_string(facts.com_port))},
-        {"Actual data rate (Hz)", figure(facts.data_rate_hz)},
-    };
-    if (report.zero) {
-        lines.push_back({"Zero taken at", text(readable_time(report.zero->taken_at))});
-        lines.push_back({"Zero frames", count(report.zero->frames)});
-    } else {
-        lines.push_back(
-            {"Zero", text("none in force: the captures are of the values as the amplifier gave them")});
+// The document's cell as a cell of the sheet.
+Cell cell_of(const DocCell& cell) {
+    switch (cell.kind) {
+    case CellKind::empty:
+        return {};
+    case CellKind::text:
+        return text(cell.text);
+    default:
+        return figure(cell.value);
     }
-    lines.push_back({"Percent table from axial strain", figure(AXIAL_STRAIN_THRESHOLD)});
-    lines.push_back({"Out-of-class entry", text(report.out_of_class.name)});
-    lines.push_back({"Verdict", text(worst_capture_text(report.verdict))});
-    lines.push_back({"Verdict", text(worst_machine_text(report.verdict))});
-    return lines;
 }
-
-struct CapturePlane {
-    const Capture& capture;
-    const char* plane;
-    const PlaneFigures& figures;
-};
-
-const std::vector<Column<CapturePlane>> CAPTURE_COLUMNS{
-    {"capture", [](const CapturePlane& r) { return count(r.capture.number); }, 9},
-    {"time", [](const CapturePlane& r) { return text(readable_time(r.capture.time)); }, 20},
-    {"load", [](const CapturePlane& r) { return text(r.capture.label.load); }, 16},
-    {"orientation_deg", [](const CapturePlane& r) { return count(r.capture.label.orientation_deg); }, 16},
-    {"frames", [](const CapturePlane& r) { return count(r.capture.frames); }, 9},
-    {"plane", [](const CapturePlane& r) { return text(r.plane); }, 7},
-    {"axial_strain", [](const CapturePlane& r) { return figure(r.figures.result.eps_ax); }},
-    {"vector_mag", [](const CapturePlane& r) { return figure(r.figures.measures.vector_mag); }},
-    {"vector_phi_deg",
-     [](const CapturePlane& r) { return figure(degrees_from_radians(r.figures.result.phi)); }, 15},
-    {"vector_percent", [](const CapturePlane& r) { return figure(r.figures.measures.vector_percent); }, 15},
-    {"class", [](const CapturePlane& r) { return text(r.figures.class_name); }, 14},
-    {"gauge_max", [](const CapturePlane& r) { return figure(r.figures.measures.gauge_max); }},
-    {"gauge_max_percent", [](const CapturePlane& r) { return figure(r.figures.measures.gauge_max_percent); },
-     18},
-};
-
-// A separation's figure; empty, as in the CSV, when a capture is missing.
-// One row of the machine-and-probe sheet, upright or inverted, as the CSV has it.
-struct MachineRow {
-    std::string load;
-    std::string plane;
-    std::string pair;
-    std::string missing;
-    double axial_mean = 0.0;
-    BendingVector machine;
-    std::string machine_class;
-    BendingVector specimen;
-    const MachineUncertainty* uncertainty = nullptr;
-    int first_capture = 0;
-    int second_capture = 0;
-};
-
-Cell separated(const MachineRow& r, double value) {
-    return r.missing.empty() ? figure(value) : Cell{};
-}
-Cell uncertain(const MachineRow& r, double MachineUncertainty::*member) {
-    return r.missing.empty() && r.uncertainty != nullptr ? figure(r.uncertainty->*member) : Cell{};
-}
-Cell capture_number(int number) {
-    return number > 0 ? count(number) : Cell{};
-}
-
-const std::vector<Column<MachineRow>> SEPARATION_COLUMNS{
-    {"load", [](const MachineRow& r) { return text(r.load); }, 16},
-    {"plane", [](const MachineRow& r) { return text(r.plane); }, 7},
-    {"pair", [](const MachineRow& r) { return text(r.pair); }, 14},
-    {"axial_mean", [](const MachineRow& r) { return separated(r, r.axial_mean); }},
-    {"machine_mag", [](const MachineRow& r) { return separated(r, r.machine.mag); }, 13},
-    {"machine_phi_deg", [](const MachineRow& r) { return separated(r, r.machine.phi_deg); }, 16},
-    {"machine_percent", [](const MachineRow& r) { return separated(r, r.machine.percent); }, 16},
-    {"machine_class", [](const MachineRow& r) { return r.missing.empty() ? text(r.machine_class) : Cell{}; },
-     14},
-    {"specimen_mag", [](const MachineRow& r) { return separated(r, r.specimen.mag); }, 13},
-    {"specimen_phi_deg", [](const MachineRow& r) { return separated(r, r.specimen.phi_deg); }, 17},
-    {"specimen_percent", [](const MachineRow& r) { return separated(r, r.specimen.percent); }, 17},
-    {"machine_percent_expanded_u",
-     [](const MachineRow& r) { return uncertain(r, &MachineUncertainty::expanded_vector_percent); }, 27},
-    {"machine_gauge_percent",
-     [](const MachineRow& r) { return uncertain(r, &MachineUncertainty::gauge_percent); }, 22},
-    {"machine_gauge_percent_expanded_u",
-     [](const MachineRow& r) { return uncertain(r, &MachineUncertainty::expanded_gauge_percent); }, 33},
-    {"first_capture", [](const MachineRow& r) { return capture_number(r.first_capture); }, 13},
-    {"second_capture", [](const MachineRow& r) { return capture_number(r.second_capture); }, 15},
-    {"missing", [](const MachineRow& r) { return r.missing.empty() ? Cell{} : text(r.missing); }, 24},
-};
-
-// The CSV's rows: the upright separations, then the inverted heights.
-std::vector<MachineRow> machine_rows(const RunReport& report) {
-    std::vector<MachineRow> rows;
-    for (std::size_t i = 0; i < report.separations.size(); ++i) {
-        const Separation& s = report.separations[i];
-        rows.push_back(
-            {s.load, s.plane, pair_name(s.pair), s.missing, s.axial_mean, s.machine, s.machine_class,
-             s.specimen,
-             i < report.separation_uncertainties.size() ? &report.separation_uncertainties[i] : nullptr,
-             s.first_capture, s.second_capture});
-    }
-    for (std::size_t i = 0; i < report.inverted_separations.size(); ++i) {
-        const HeightSeparation& s = report.inverted_separations[i];
-        rows.push_back(
-            {s.load, height_name(s.height), inverted_pair_name(), s.missing, s.axial_mean, s.machine,
-             s.machine_class, s.specimen,
-             i < report.inverted_uncertainties.size() ? &report.inverted_uncertainties[i] : nullptr,
-             s.first_capture, s.second_capture});
-    }
-    return rows;
-}
-
-struct ZeroChannel {
-    int channel;
-    double zero;
-};
-
-const std::vector<Column<ZeroChannel>> ZERO_COLUMNS{
-    {"channel", [](const ZeroChannel& z) { return count(z.channel); }, 9},
-    {"zero", [](const ZeroChannel& z) { return figure(z.zero); }},
-};
-
-struct ClassRow {
-    const char* table;
-    const char* judged_on;
-    const AlignmentClass& entry;
-};
-
-const std::vector<Column<ClassRow>> CLASS_COLUMNS{
-    {"table", [](const ClassRow& r) { return text(r.table); }, 14},
-    {"judged_on", [](const ClassRow& r) { return text(r.judged_on); }, 18},
-    {"class", [](const ClassRow& r) { return text(r.entry.name); }, 16},
-    {"limit", [](const ClassRow& r) { return figure(r.entry.limit); }},
-};
 
 // ---- writing ------------------------------------------------------------------------------------
 
@@ -279,41 +124,58 @@ public:
     Book(const Book&) = delete;
     Book& operator=(const Book&) = delete;
 
-    void summary(const char* name, const std::vector<SummaryLine>& lines) {
-        lxw_worksheet* sheet = add_sheet(name);
+    /// The Summary sheet: the title, then item and value, page 1's facts first.
+    void summary(const FrontPage& front) {
+        lxw_worksheet* sheet = add_sheet("Summary");
         if (!sheet)
             return;
         worksheet_set_column(sheet, 0, 0, 32, nullptr);
         worksheet_set_column(sheet, 1, 1, 110, nullptr);
-        put(sheet, 0, 0, TITLE, title_);
-        put(sheet, 2, 0, "item", bold_);
-        put(sheet, 2, 1, "value", bold_);
+        put(sheet, 0, 0, text(front.title), title_);
+        put(sheet, 2, 0, text("item"), bold_);
+        put(sheet, 2, 1, text("value"), bold_);
         lxw_row_t row = 3;
-        for (const SummaryLine& line : lines) {
-            put(sheet, row, 0, line.item, nullptr);
-            put(sheet, row, 1, line.value, nullptr);
-            ++row;
+        put(sheet, row, 0, text("Result"), bold_);
+        put(sheet, row++, 1, text(front.outcome), bold_);
+        for (const auto* facts : {&front.verdict, &front.run, &front.details}) {
+            for (const DocFact& fact : *facts) {
+                put(sheet, row, 0, text(fact.unit.empty() ? fact.name : fact.name + " (" + fact.unit + ")"),
+                    nullptr);
+                put(sheet, row++, 1, cell_of(fact.value), nullptr);
+            }
         }
     }
 
-    template <class Row>
-    void table(const char* name, const std::vector<Column<Row>>& columns, const std::vector<Row>& rows) {
-        lxw_worksheet* sheet = add_sheet(name);
-        if (!sheet)
-            return;
-        worksheet_freeze_panes(sheet, 1, 0);
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            const auto col = static_cast<lxw_col_t>(c);
-            worksheet_set_column(sheet, col, col, columns[c].width, nullptr);
-            put(sheet, 0, col, columns[c].name, bold_);
+    /// A table's sheet, its column names in row 1; a table of the sheet before goes on below it.
+    void table(const DocTable& table) {
+        std::vector<std::size_t> columns;
+        for (std::size_t c = 0; c < table.columns.size(); ++c) {
+            if (table.columns[c].in_sheet)
+                columns.push_back(c);
         }
-        lxw_row_t r = 1;
-        for (const Row& row : rows) {
-            for (std::size_t c = 0; c < columns.size(); ++c)
-                put(sheet, r, static_cast<lxw_col_t>(c), columns[c].cell(row), nullptr);
-            ++r;
+        if (!sheet_ || sheet_name_ != table.sheet) {
+            sheet_ = add_sheet(table.sheet.c_str());
+            sheet_name_ = table.sheet;
+            next_row_ = 1;
+            if (!sheet_)
+                return;
+            worksheet_freeze_panes(sheet_, 1, 0);
+            for (std::size_t k = 0; k < columns.size(); ++k) {
+                const auto col = static_cast<lxw_col_t>(k);
+                const std::string& key = table.columns[columns[k]].key;
+                worksheet_set_column(sheet_, col, col,
+                                     std::max<double>(9.0, static_cast<double>(key.size()) + 2.0), nullptr);
+                put(sheet_, 0, col, text(key), bold_);
+            }
+        }
+        for (const DocRow& row : table.rows) {
+            for (std::size_t k = 0; k < columns.size(); ++k)
+                put(sheet_, next_row_, static_cast<lxw_col_t>(k), cell_of(row.at(columns[k])), nullptr);
+            ++next_row_;
         }
     }
+
+    void figures(const ReportDocument& doc);
 
     /// Writes the file; false when it or anything before went wrong.
     bool close() {
@@ -347,50 +209,168 @@ private:
     }
 
     lxw_workbook* workbook_;
+    lxw_worksheet* sheet_ = nullptr;
+    std::string sheet_name_;
+    lxw_row_t next_row_ = 1;
     lxw_format* bold_ = nullptr;
     lxw_format* title_ = nullptr;
     bool ok_ = true;
 };
 
-bool write_workbook(const std::string& file_name, const RunReport& report) {
+// The figures' sheet: the points of each series in rows of their own (series, load, axial strain,
+// percent, U, x and y in percent), the error bars as pairs of rows (percent - U, percent + U) with an
+// empty row between, so that one line series draws them all; the limit's line and circle; and the two
+// charts over these cells, native charts the lab can restyle.
+void Book::figures(const ReportDocument& doc) {
+    if (!workbook_)
+        return;
+    lxw_worksheet* sheet = add_sheet("Figures");
+    if (!sheet)
+        return;
+    const char* const name = "Figures";
+    const char* const heads[] = {
+        "series",        "load", "axial_mean",       "machine_percent", "expanded_u", "x_percent",
+        "y_percent",     "",     "bar_axial",        "bar_percent",     "",           "limit_axial",
+        "limit_percent", "",     "circle_x_percent", "circle_y_percent"};
+    for (std::size_t c = 0; c < std::size(heads); ++c) {
+        put(sheet, 0, static_cast<lxw_col_t>(c), text(heads[c]), bold_);
+        worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), 14, nullptr);
+    }
+    constexpr lxw_col_t SERIES = 0, LOAD = 1, AXIAL = 2, PERCENT = 3, U = 4, X = 5, Y = 6, BAR_X = 8,
+                        BAR_Y = 9, LIMIT_X = 11, LIMIT_Y = 12, CIRCLE_X = 14, CIRCLE_Y = 15;
+    struct Span {
+        lxw_row_t first, last, bar_first, bar_last;
+    };
+    std::vector<Span> spans;
+    lxw_row_t row = 1;
+    lxw_row_t bar = 1;
+    for (const FigureSeries& s : doc.series) {
+        Span span{row, row, bar, bar};
+        for (const FigurePoint& p : s.points) {
+            put(sheet, row, SERIES, text(s.name), nullptr);
+            put(sheet, row, LOAD, text(p.load), nullptr);
+            put(sheet, row, AXIAL, figure(p.axial), nullptr);
+            put(sheet, row, PERCENT, figure(p.percent), nullptr);
+            put(sheet, row, U, figure(p.expanded), nullptr);
+            put(sheet, row, X, figure(p.x_percent), nullptr);
+            put(sheet, row, Y, figure(p.y_percent), nullptr);
+            put(sheet, bar, BAR_X, figure(p.axial), nullptr);
+            put(sheet, bar, BAR_Y, figure(p.percent - p.expanded), nullptr);
+            put(sheet, bar + 1, BAR_X, figure(p.axial), nullptr);
+            put(sheet, bar + 1, BAR_Y, figure(p.percent + p.expanded), nullptr);
+            ++row;
+            bar += 3;
+        }
+        span.last = row - 1;
+        span.bar_last = bar - 2;
+        spans.push_back(span);
+    }
+    const FigureAxis axial = axial_axis(doc.series);
+    put(sheet, 1, LIMIT_X, figure(axial.min), nullptr);
+    put(sheet, 2, LIMIT_X, figure(axial.max), nullptr);
+    put(sheet, 1, LIMIT_Y, figure(doc.limit_percent), nullptr);
+    put(sheet, 2, LIMIT_Y, figure(doc.limit_percent), nullptr);
+    constexpr int CIRCLE_POINTS = 72;
+    for (int i = 0; i <= CIRCLE_POINTS; ++i) {
+        const double angle = 2.0 * 3.14159265358979323846 * i / CIRCLE_POINTS;
+        put(sheet, static_cast<lxw_row_t>(1 + i), CIRCLE_X, figure(doc.limit_percent * std::cos(angle)),
+            nullptr);
+        put(sheet, static_cast<lxw_row_t>(1 + i), CIRCLE_Y, figure(doc.limit_percent * std::sin(angle)),
+            nullptr);
+    }
+    if (doc.series.empty())
+        return;
+
+    const auto line_series = [&](lxw_chart* chart, const char* title, lxw_row_t first, lxw_row_t last,
+                                 lxw_col_t x, lxw_col_t y, uint8_t dash, lxw_color_t color) {
+        lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
+        chart_series_set_categories(series, name, first, x, last, x);
+        chart_series_set_values(series, name, first, y, last, y);
+        chart_series_set_name(series, title);
+        chart_series_set_marker_type(series, LXW_CHART_MARKER_NONE);
+        lxw_chart_line style{};
+        style.color = color;
+        style.dash_type = dash;
+        style.width = 1.25;
+        chart_series_set_line(series, &style);
+    };
+    const auto point_series = [&](lxw_chart* chart, const std::string& title, const Span& span, lxw_col_t x,
+                                  lxw_col_t y) {
+        lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
+        chart_series_set_categories(series, name, span.first, x, span.last, x);
+        chart_series_set_values(series, name, span.first, y, span.last, y);
+        chart_series_set_name(series, title.c_str());
+        chart_series_set_marker_type(series, LXW_CHART_MARKER_AUTOMATIC);
+        lxw_chart_line none{};
+        none.none = LXW_TRUE;
+        chart_series_set_line(series, &none);
+    };
+
+    lxw_chart* bending = workbook_add_chart(workbook_, LXW_CHART_SCATTER_STRAIGHT);
+    chart_title_set_name(bending, "Machine bending against the mean axial strain");
+    for (std::size_t i = 0; i < spans.size(); ++i)
+        point_series(bending, doc.series[i].name, spans[i], AXIAL, PERCENT);
+    for (std::size_t i = 0; i < spans.size(); ++i)
+        line_series(bending, (doc.series[i].name + ", U (k = 2)").c_str(), spans[i].bar_first,
+                    spans[i].bar_last, BAR_X, BAR_Y, LXW_CHART_LINE_DASH_SOLID, 0x404040);
+    line_series(bending, "criterion's limit", 1, 2, LIMIT_X, LIMIT_Y, LXW_CHART_LINE_DASH_DASH, 0xC00000);
+    chart_show_blanks_as(bending, LXW_CHART_BLANKS_AS_GAP);
+    chart_legend_set_position(bending, LXW_CHART_LEGEND_BOTTOM);
+    const std::string axis =
+        doc.figures.empty() ? std::string("Mean axial strain") : doc.figures.front().axis;
+    chart_axis_set_name(bending->x_axis, axis.c_str());
+    chart_axis_set_name(bending->y_axis, "Machine bending (%)");
+    chart_axis_set_min(bending->x_axis, axial.min);
+    chart_axis_set_max(bending->x_axis, axial.max);
+    lxw_chart_options place{};
+    place.x_scale = 1.6;
+    place.y_scale = 1.6;
+    if (worksheet_insert_chart_opt(sheet, 1, 17, bending, &place) != LXW_NO_ERROR)
+        ok_ = false;
+
+    lxw_chart* polar = workbook_add_chart(workbook_, LXW_CHART_SCATTER_STRAIGHT);
+    chart_title_set_name(polar, "Machine bending vectors (% of the axial strain)");
+    for (std::size_t i = 0; i < spans.size(); ++i)
+        point_series(polar, doc.series[i].name, spans[i], X, Y);
+    line_series(polar, "criterion's limit", 1, 1 + CIRCLE_POINTS, CIRCLE_X, CIRCLE_Y,
+                LXW_CHART_LINE_DASH_DASH, 0xC00000);
+    const double radius = polar_rings(doc.series, doc.limit_percent).max;
+    for (lxw_chart_axis* axis : {polar->x_axis, polar->y_axis}) {
+        chart_axis_set_min(axis, -radius);
+        chart_axis_set_max(axis, radius);
+    }
+    chart_axis_set_name(polar->x_axis, "x, toward the 0\u00B0 gauge (%)");
+    chart_axis_set_name(polar->y_axis, "y, toward the 90\u00B0 gauge (%)");
+    // Square, the legend below, so that the circle stays round.
+    chart_legend_set_position(polar, LXW_CHART_LEGEND_BOTTOM);
+    lxw_chart_options square{};
+    square.x_scale = 1.0;
+    square.y_scale = 480.0 / 288.0;
+    if (worksheet_insert_chart_opt(sheet, 26, 17, polar, &square) != LXW_NO_ERROR)
+        ok_ = false;
+}
+
+bool write_workbook(const std::string& file_name, const ReportDocument& doc) {
     const CNumberLocale c_numbers;
     Book book(file_name);
-
-    book.summary("Summary", summary_lines(report));
-
-    std::vector<CapturePlane> planes;
-    for (const Capture& c : report.captures) {
-        planes.push_back({c, "A", c.a});
-        planes.push_back({c, "B", c.b});
-    }
-    book.table("Captures", CAPTURE_COLUMNS, planes);
-
-    book.table("Machine and probe", SEPARATION_COLUMNS, machine_rows(report));
-
-    std::vector<ZeroChannel> zero;
-    if (report.zero) {
-        for (const auto& [channel, offset] : report.zero->offsets)
-            zero.push_back({channel, offset});
-    }
-    book.table("Zero", ZERO_COLUMNS, zero);
-
-    std::vector<ClassRow> classes;
-    for (const AlignmentClass& entry : report.classes_axial_small)
-        classes.push_back({"small strain", "bending magnitude", entry});
-    for (const AlignmentClass& entry : report.classes_axial_big)
-        classes.push_back({"percent", "percent bending", entry});
-    book.table("Class tables", CLASS_COLUMNS, classes);
-
+    book.summary(doc.front);
+    for (const DocTable& table : doc.tables)
+        book.table(table);
+    book.figures(doc);
     return book.close();
 }
 } // namespace
 
 bool write_report_xlsx(const fs::path& path, const RunReport& report) {
+    return write_report_xlsx(path, report_document(report));
+}
+
+bool write_report_xlsx(const fs::path& path, const ReportDocument& document) {
     const fs::path partial = partial_path(path);
     const std::optional<std::string> file_name = narrow_file_name(partial);
     if (!file_name)
         return false;
-    if (!write_workbook(*file_name, report)) {
+    if (!write_workbook(*file_name, document)) {
         discard_partial_file(path);
         return false;
     }

@@ -41,7 +41,7 @@ done
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DALIGNMENT_BUILD_BENCH=ON >/dev/null
 build=$(cd "$build" && pwd) # some runs below start from another directory
-cmake --build "$build" --parallel 2 --target tick_bench tick_count adjustment_ticks memory_bench startup_probe startup_bench x11_run qt_floor alignment_view
+cmake --build "$build" --parallel 2 --target tick_bench tick_count adjustment_ticks memory_bench startup_probe startup_bench x11_run qt_floor alignment_view report_bench
 
 export QT_QPA_PLATFORM=offscreen
 adjustment_short=50
@@ -200,6 +200,10 @@ done
 kill -TERM "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=""
+
+echo
+echo "=== 4b. Saving a report: document, PDF, CSV and workbook for 20, 200 and 1,000 captures; pagination alone"
+"$build/bench/report_bench" --benchmark_min_time=1 2> >(quiet >&2)
 
 if ((memory)); then
     echo

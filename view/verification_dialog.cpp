@@ -5,6 +5,7 @@
 #include "figure_forms.h"
 #include "message_box.h"
 #include "path_text.h"
+#include "plan_cell_text.h"
 #include "report_files.h"
 
 #include <QComboBox>
@@ -324,12 +325,7 @@ void VerificationDialog::show_plan_and_uncertainties() {
         loads << text_of(load.load);
         for (int column = 0; column < static_cast<int>(load.cells.size()); ++column) {
             const PlanCell& cell = load.cells[static_cast<std::size_t>(column)];
-            QString text;
-            if (cell.state == CellState::captured || cell.state == CellState::extra)
-                text = QStringLiteral("captured (%1)").arg(cell.latest_capture);
-            else if (cell.state == CellState::missing)
-                text = QStringLiteral("missing");
-            plan_table_->setItem(row, column, new QTableWidgetItem(text));
+            plan_table_->setItem(row, column, new QTableWidgetItem(text_of(plan_cell_text(cell))));
         }
     }
     plan_table_->setVerticalHeaderLabels(loads);

@@ -54,11 +54,12 @@ TEST(AdjustmentReportPdf, StatesAsFoundEachMoveAndAsLeft) {
     holds(
         "As found: plane A 56.2 toward 150.0° (3.51 %), plane B 80 toward 160.0° (5.00 %). As left: plane A "
         "3.5 toward 10.0° (0.22 %), plane B 4.25 toward 200.0° (0.27 %).");
-    holds("As found 2026-12-16 10:00:10 Baseline");
-    // A table row as pdftotext lays it out: the cells' wrapped lines side by side.
-    holds("Move 1 2026-12-16 10:01:10 Trial: concentricity 0.1 mm 70.5 toward 120.0° (4.41 %)");
-    holds("As left 2026-12-16 10:03:40 As advised: Concentricity: 3.5 toward 10.0° (0.22 %)");
-    holds("move 0.042 mm toward 75°. Angularity: tilt 0.013° toward 150°.");
+    // A table row as pdftotext lays it out: the cells' first lines side by side (the time's second
+    // line below), each plane's magnitude, direction and percent in columns of their own.
+    holds("As found 2026-12-16 Baseline 56.2 150.0 3.51 80 160.0 5.00 10:00:10");
+    holds("Move 1 2026-12-16 Trial: concentricity 0.1 mm toward 0° 70.5 120.0 4.41 60.25 170.0 3.77");
+    holds("As left 2026-12-16 As advised: Concentricity: move 0.042 mm 3.5 10.0 0.22 4.25 200.0 0.27");
+    holds("toward 75°. Angularity: tilt 0.013° toward 150°.");
 }
 
 TEST(AdjustmentReportPdf, RunWithoutAdjustmentHasNoSuchSection) {

@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace pdf_reading {
 /// The program's full path, or nothing when it isn't on the PATH.
@@ -71,6 +74,69 @@ inline std::string collapsed(const std::string& text) {
         out += c;
     }
     return out;
+}
+
+/// The text's lines.
+inline std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Whether one line of the text holds every one of `cells`, in that order, each as a whole word.
+inline bool line_holds(const std::string& text, const std::vector<std::string>& cells) {
+    for (const std::string& line : lines_of(text)) {
+        // A named string, not a temporary: GCC 12 at -O3 takes a literal put before a temporary string
+        // for an overlapping copy and warns (-Wrestrict) where nothing overlaps.
+        const std::string words = collapsed(line);
+        const std::string padded = " " + words + " ";
+        std::size_t at = 0;
+        bool all = true;
+        for (const std::string& cell : cells) {
+            at = padded.find(" " + cell + " ", at);
+            if (at == std::string::npos) {
+                all = false;
+                break;
+            }
+            at += cell.size() + 1;
+        }
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+inline std::string joined(const std::vector<std::string>& cells) {
+    std::string out;
+    for (const std::string& cell : cells)
+        out += (out.empty() ? "" : " | ") + cell;
+    return out;
+}
+
+inline std::size_t occurrences(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
+// The pages of pdftotext's output, split at its form feeds.
+inline std::vector<std::string> pages_of(const std::string& text) {
+    std::vector<std::string> pages;
+    std::string page;
+    for (const char c : text) {
+        if (c == '\f') {
+            pages.push_back(page);
+            page.clear();
+        } else {
+            page += c;
+        }
+    }
+    if (!collapsed(page).empty())
+        pages.push_back(page);
+    return pages;
 }
 
 /// What holds for any PDF written, with or without poppler: there, starting with "%PDF-", ending

@@ -33,6 +33,11 @@
 
 namespace fs = std::filesystem;
 using pdf_reading::collapsed;
+using pdf_reading::joined;
+using pdf_reading::line_holds;
+using pdf_reading::lines_of;
+using pdf_reading::occurrences;
+using pdf_reading::pages_of;
 
 namespace {
 // A stand-in for the main window's picture: a window-sized image with a frame and two circles.
@@ -56,68 +61,6 @@ std::string angle(double value) {
 }
 std::string percent(double value) {
     return format_fixed(value, 2);
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-// Whether one line of the text holds every one of `cells`, in that order, each as a whole word.
-bool line_holds(const std::string& text, const std::vector<std::string>& cells) {
-    for (const std::string& line : lines_of(text)) {
-        // A named string, not a temporary: GCC 12 at -O3 takes a literal put before a temporary string
-        // for an overlapping copy and warns (-Wrestrict) where nothing overlaps.
-        const std::string words = collapsed(line);
-        const std::string padded = " " + words + " ";
-        std::size_t at = 0;
-        bool all = true;
-        for (const std::string& cell : cells) {
-            at = padded.find(" " + cell + " ", at);
-            if (at == std::string::npos) {
-                all = false;
-                break;
-            }
-            at += cell.size() + 1;
-        }
-        if (all)
-            return true;
-    }
-    return false;
-}
-
-std::string joined(const std::vector<std::string>& cells) {
-    std::string out;
-    for (const std::string& cell : cells)
-        out += (out.empty() ? "" : " | ") + cell;
-    return out;
-}
-
-std::size_t occurrences(const std::string& text, const std::string& what) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-        ++count;
-    return count;
-}
-
-// The pages of pdftotext's output, split at its form feeds.
-std::vector<std::string> pages_of(const std::string& text) {
-    std::vector<std::string> pages;
-    std::string page;
-    for (const char c : text) {
-        if (c == '\f') {
-            pages.push_back(page);
-            page.clear();
-        } else {
-            page += c;
-        }
-    }
-    if (!collapsed(page).empty())
-        pages.push_back(page);
-    return pages;
 }
 
 class ReportPdf : public ::testing::Test {
@@ -228,8 +171,10 @@ TEST_F(ReportPdf, ClassTablesAndTheSwitchAt1000) {
     EXPECT_NE(all.find("Small-strain table (axial strain below 1000)"), std::string::npos);
     EXPECT_NE(all.find("Percent table (axial strain 1000 or more)"), std::string::npos);
     // The two tables side by side: each row of one beside the same row of the other.
-    EXPECT_TRUE(line_holds(*text, {"Class", "3", "30", "Class", "3", "3.00"}));
-    EXPECT_TRUE(line_holds(*text, {"Class", "10", "100", "Class", "10", "10.00"}));
+    // Each table under its title, a class and its limit to a line.
+    for (const std::vector<std::string>& row : std::vector<std::vector<std::string>>{
+             {"Class", "3", "30"}, {"Class", "10", "100"}, {"Class", "3", "3.00"}, {"Class", "10", "10.00"}})
+        EXPECT_TRUE(line_holds(*text, row)) << joined(row);
     EXPECT_NE(all.find("Out-of-class entry, when no row of the table holds the measure: out of class."),
               std::string::npos);
 }
@@ -545,8 +490,9 @@ TEST_F(ReportPdf, EveryStrainHeadingCarriesTheConfiguredUnit) {
     SKIP_WITHOUT_PDFTOTEXT(text);
     const std::string all = collapsed(*text);
     // Zero 1, small-strain class table 1, captures 3 (axial strain, magnitude, largest deviation),
-    // machine and probe bending 3 (mean axial strain, both magnitudes), inverted rows 3, heights 3.
-    EXPECT_EQ(occurrences(all, "(\u00B5m/m)"), 14u) << all;
+    // machine and probe bending 3 (mean axial strain, both magnitudes), inverted rows 3, heights 3,
+    // the figure's axis of axial strain 1.
+    EXPECT_EQ(occurrences(all, "(\u00B5m/m)"), 15u) << all;
     EXPECT_EQ(all.find("\u00B5\u03B5"), std::string::npos)
         << "the default unit shows despite another configured";
     EXPECT_NE(all.find("Units strains in \u00B5m/m;"), std::string::npos);
@@ -643,9 +589,8 @@ TEST_F(ReportPdf, PlanMatrixShowsWhatIsCapturedAndWhatIsMissing) {
     SKIP_WITHOUT_PDFTOTEXT(text);
     EXPECT_TRUE(
         line_holds(*text, {"Load", "0\u00B0", "90\u00B0", "180\u00B0", "270\u00B0", "Load complete"}));
-    EXPECT_TRUE(
-        line_holds(*text, {"5 kN", "captured, no. 1", "missing", "captured, no. 2", "missing", "no"}));
-    EXPECT_TRUE(line_holds(*text, {"captured, no. 3", "captured, no. 5", "captured, no. 4", "missing"}));
+    EXPECT_TRUE(line_holds(*text, {"5 kN", "captured (1)", "missing", "captured (2)", "missing", "no"}));
+    EXPECT_TRUE(line_holds(*text, {"captured (3)", "captured (5)", "captured (4)", "missing"}));
     EXPECT_NE(collapsed(*text).find("Incomplete: 5 kN: no 90\u00B0 and no 270\u00B0 capture;"),
               std::string::npos);
 }

@@ -77,8 +77,8 @@ TEST_F(ReportXlsx, HasTheSummaryAndOneSheetPerTableInOrder) {
     std::vector<std::string> names;
     for (const Sheet& sheet : *workbook)
         names.push_back(sheet.name);
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"Summary", "Captures", "Machine and probe", "Zero", "Class tables"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Summary", "Zero", "Class tables", "Run plan", "Captures",
+                                               "Machine and probe", "Figures"}));
 }
 
 // Every separation row, cell by cell, as the CSV has it: its numbers as number cells that read back as
@@ -283,7 +283,7 @@ TEST_F(ReportXlsx, ReplacesAnOlderFileOfTheSameName) {
     dir_.write("report.xlsx", "old");
     const auto workbook = written(sample::report());
     SKIP_WITHOUT_OPENPYXL(workbook);
-    EXPECT_EQ(workbook->size(), 5u);
+    EXPECT_EQ(workbook->size(), 7u);
 }
 
 // A file that can't be written leaves nothing: no workbook, no partial one, and whatever stood in the

@@ -157,6 +157,88 @@ inline std::optional<Workbook> read(const QString& python, const std::filesystem
     return workbook;
 }
 
+/// A chart's series as its XML names it: its name and the references of its x and y cells.
+struct ChartSeries {
+    std::string name;
+    std::string x;
+    std::string y;
+};
+
+struct Chart {
+    std::string title;
+    std::vector<ChartSeries> series;
+};
+
+/// The workbook's charts, read from its chart parts; fails the test and returns nothing when they
+/// can't be read.
+inline std::optional<std::vector<Chart>> charts(const QString& python, const std::filesystem::path& path) {
+    const std::optional<std::string> json =
+        pdf_reading::output_of(python, {QStringLiteral(ALIGNMENT_WORKBOOK_READER), pdf_reading::qt_path(path),
+                                        QStringLiteral("--charts")});
+    if (!json)
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(*json));
+    if (!document.isArray()) {
+        ADD_FAILURE() << "the reader's charts are not a JSON list";
+        return std::nullopt;
+    }
+    std::vector<Chart> result;
+    for (const QJsonValue& entry : document.array()) {
+        const QJsonArray pair = entry.toArray();
+        Chart chart{pair.at(0).toString().toStdString(), {}};
+        for (const QJsonValue& s : pair.at(1).toArray()) {
+            const QJsonArray fields = s.toArray();
+            chart.series.push_back({fields.at(0).toString().toStdString(),
+                                    fields.at(1).toString().toStdString(),
+                                    fields.at(2).toString().toStdString()});
+        }
+        result.push_back(std::move(chart));
+    }
+    return result;
+}
+
+/// The cells a one-column reference ("Figures!$C$2:$C$5", "'Machine and probe'!$D$2") names, top
+/// down; fails the test and returns none when it is not such a reference.
+inline std::vector<Cell> referenced(const Workbook& workbook, const std::string& reference) {
+    const std::size_t bang = reference.rfind('!');
+    if (bang == std::string::npos) {
+        ADD_FAILURE() << "not a reference: " << reference;
+        return {};
+    }
+    std::string name = reference.substr(0, bang);
+    if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'')
+        name = name.substr(1, name.size() - 2);
+    const auto corner = [](const std::string& text, std::size_t& column, std::size_t& row) {
+        std::size_t i = 0;
+        column = 0;
+        row = 0;
+        for (; i < text.size() && (text[i] == '$' || (text[i] >= 'A' && text[i] <= 'Z')); ++i) {
+            if (text[i] != '$')
+                column = column * 26 + static_cast<std::size_t>(text[i] - 'A' + 1);
+        }
+        for (; i < text.size(); ++i) {
+            if (text[i] >= '0' && text[i] <= '9')
+                row = row * 10 + static_cast<std::size_t>(text[i] - '0');
+        }
+        return column > 0 && row > 0;
+    };
+    const std::string cells = reference.substr(bang + 1);
+    const std::size_t colon = cells.find(':');
+    std::size_t first_column = 0, first_row = 0, last_column = 0, last_row = 0;
+    const bool ok =
+        corner(cells.substr(0, colon), first_column, first_row) &&
+        corner(colon == std::string::npos ? cells : cells.substr(colon + 1), last_column, last_row);
+    if (!ok || first_column != last_column || last_row < first_row) {
+        ADD_FAILURE() << "not a one-column reference: " << reference;
+        return {};
+    }
+    const Sheet s = sheet(workbook, name);
+    std::vector<Cell> result;
+    for (std::size_t row = first_row; row <= last_row; ++row)
+        result.push_back(s.at(row - 1, first_column - 1));
+    return result;
+}
+
 /// What holds for any workbook written, with or without a reader: there, a zip archive (an .xlsx is
 /// one), and more than a trifle.
 inline void expect_whole_workbook(const std::filesystem::path& path) {

@@ -7,10 +7,9 @@
 #include "adjustment_dialog.h"
 #include "bending_view.h"
 #include "bending_view_probe.h"
-#include "event_loop.h"
+#include "docs_sim_run.h"
+#include "docs_tool.h"
 #include "load_train.h"
-#include "plot_defaults.h"
-#include "run_session.h"
 #include "sim_library.h"
 #include "test_settings.h"
 #include "verification_dialog_probe.h"
@@ -19,7 +18,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,11 +36,6 @@ W* part(QWidget* dialog, const char* name) {
     return widget;
 }
 
-bool wait_idle(const RunSession& session) {
-    return run_events_until([&] { return session.run().averaging() == VerificationRun::Averaging::none; },
-                            20000);
-}
-
 void report(const char* when, const RunSession& session) {
     const std::optional<MachineBendingView> b = session.adjustment().latest_capture();
     if (b)
@@ -51,33 +44,18 @@ void report(const char* when, const RunSession& session) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::cerr << "usage: adjustment_screenshot <output.png>\n";
+    const std::optional<QString> start = docs_tool_start(argc, argv, "adjustment_screenshot <output.png>");
+    if (!start)
         return 2;
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    plot::set_defaults({Qt::white, Qt::black, true});
+    const QString output = *start;
     QApplication app(argc, argv);
-    // The run's record goes to the working directory: a scratch one, not where the picture goes.
-    const QString output = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     const QTemporaryDir scratch;
-    if (!scratch.isValid() || !QDir::setCurrent(scratch.path())) {
-        std::cerr << "no scratch directory\n";
-        return 1;
-    }
     try {
+        enter_scratch_directory(scratch);
         SimLibrary sim = SimLibrary::load(SIM_LIBRARY_FILE);
-        sim.reset();
+        start_simulator(sim, PORT);
         const Gsv86Api& api = sim.api();
-        if (api.GSV86actExt(PORT) != 0 || api.GSV86setFrequency(PORT, 100.0) != 0 ||
-            api.GSV86startTX(PORT) != 0)
-            throw std::runtime_error("the simulated amplifier did not start");
-        sim.hold_load(0.0);
-
-        Settings settings = test_settings();
-        settings.COM_PORT = PORT;
-        settings.MULT_FRAMES = 50;
+        Settings settings = docs_run_settings(PORT);
         AdjustmentFixture fixture;
         fixture.free_length_mm = load_train::FREE_LENGTH_MM;
         fixture.plane_a_height_mm = load_train::PLANE_HEIGHTS_MM[0];
@@ -97,7 +75,7 @@ int main(int argc, char** argv) {
         const RunSession& session = *v.run_session_;
         d.capture_time->setValue(1.0);
         d.zero_button->click();
-        wait_idle(session);
+        wait_until_idle(session);
         sim.hold_load(1600.0);
         run_events_for(500);
         d.load->setText("1600 µε");
@@ -106,7 +84,7 @@ int main(int argc, char** argv) {
             run_events_for(300);
             d.orientation->setCurrentIndex(orientation / 90);
             d.capture_button->click();
-            wait_idle(session);
+            wait_until_idle(session);
         }
         sim.set_orientation(0);
         v.verification->hide();
@@ -118,7 +96,7 @@ int main(int argc, char** argv) {
         part<QDoubleSpinBox>(a, "capture_time")->setValue(1.0);
         run_events_for(500);
         part<QPushButton>(a, "baseline")->click();
-        wait_idle(session);
+        wait_until_idle(session);
         report("As found", session);
         const struct {
             int index;
@@ -134,7 +112,7 @@ int main(int argc, char** argv) {
             part<QLineEdit>(a, "toward")->setText(t.toward);
             part<QPushButton>(a, "trial")->click();
             part<QPushButton>(a, "after_move")->click();
-            wait_idle(session);
+            wait_until_idle(session);
         }
         report("After the trial moves", session);
         run_events_for(1000);
@@ -150,7 +128,7 @@ int main(int argc, char** argv) {
         sim.adjust(MEGSV86SIM_ANGULARITY, g.magnitude, g.toward_deg);
         run_events_for(300);
         part<QPushButton>(a, "after_move")->click();
-        wait_idle(session);
+        wait_until_idle(session);
         report("As left", session);
         std::cout << "dialog " << a->width() << " x " << a->height()
                   << (saved ? ", saved\n" : ", NOT saved\n");

@@ -2,8 +2,8 @@
 // Usage: view_screenshot <output.png>
 #include "bending_view.h"
 #include "bending_view_probe.h"
+#include "docs_tool.h"
 #include "event_loop.h"
-#include "plot_defaults.h"
 #include "scripted_amplifier.h"
 #include "view_fixture.h"
 
@@ -12,13 +12,9 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::cerr << "usage: view_screenshot <output.png>\n";
+    const std::optional<QString> output = docs_tool_start(argc, argv, "view_screenshot <output.png>");
+    if (!output)
         return 2;
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    plot::set_defaults({Qt::white, Qt::black, true});
     QApplication app(argc, argv);
 
     Settings settings = test_settings();
@@ -31,7 +27,7 @@ int main(int argc, char** argv) {
     view.show();
     probe.update_view();
     run_pending_events();
-    const bool saved = view.grab().save(QString::fromLocal8Bit(argv[1]));
+    const bool saved = view.grab().save(*output);
     std::cout << "window " << view.width() << " x " << view.height()
               << (saved ? ", saved\n" : ", NOT saved\n");
     return saved ? 0 : 1;
