@@ -3,7 +3,8 @@
 // numbers, the averaging under way, and the run's record, to which every zero, capture, cleared zero
 // and deleted capture is appended as it happens. No widget and no timer: whoever drives it (the
 // verification dialog, a test) hands it the frames and tells it the time. Depends on the run's
-// arithmetic (this folder) and its record file (run_record/); no Qt.
+// arithmetic (verification/), its report's content (run_report.h) and its record file (run_record/);
+// no Qt.
 
 #include "adjustment_report.h"
 #include "capture.h"
