@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -92,10 +93,8 @@ VerificationDialog::VerificationDialog(RunSession& session, QWidget* parent)
     for (const RunPlan plan : RUN_PLANS)
         plan_->addItem(text_of(plan_name(plan)), static_cast<int>(plan));
     criterion_ = new QComboBox;
-    for (const AcceptanceCriterion& criterion : session_.run().settings().ACCEPTANCE_CRITERIA)
-        criterion_->addItem(
-            QStringLiteral("%1 (%2 %)")
-                .arg(text_of(criterion.name), text_of(percent_figure(criterion.max_percent))));
+    for (const AcceptanceCriterion& criterion : session_.run().criteria())
+        criterion_->addItem(text_of(criterion_label(criterion)));
     capture_time_ = new QDoubleSpinBox;
     capture_time_->setDecimals(1);
     capture_time_->setRange(0.2, 60.0);
@@ -195,7 +194,9 @@ VerificationDialog::VerificationDialog(RunSession& session, QWidget* parent)
     };
     for (QLineEdit* field : {machine_, specimen_, operator_, probe_serial_, calibration_due_})
         connect(field, &QLineEdit::textChanged, this, subject_changed);
-    connect(plan_, &QComboBox::currentIndexChanged, this, &VerificationDialog::show_plan_and_uncertainties);
+    show_choices();
+    connect(plan_, &QComboBox::currentIndexChanged, this, &VerificationDialog::choose_plan);
+    connect(criterion_, &QComboBox::currentIndexChanged, this, &VerificationDialog::choose_criterion);
 
     resize(1120, 700);
     show_plan_and_uncertainties();
@@ -251,7 +252,7 @@ void VerificationDialog::save_report() {
     const QDateTime now = QDateTime::currentDateTime();
     RunReport report;
     try {
-        report = session_.run().report(local_time_iso(now).toStdString(), facts_, choices());
+        report = session_.run().report(local_time_iso(now).toStdString(), facts_);
     } catch (const std::exception& e) {
         return refuse(QStringLiteral("Report refused: %1").arg(text_of(e.what())));
     }
@@ -271,11 +272,40 @@ void VerificationDialog::save_report() {
     }
 }
 
+void VerificationDialog::choose_plan() {
+    if (const std::optional<RunOutcome> outcome =
+            session_.set_plan(static_cast<RunPlan>(plan_->currentData().toInt())))
+        warn_if_unrecorded(*outcome);
+    show_choices();
+    show_plan_and_uncertainties();
+}
+
+void VerificationDialog::choose_criterion() {
+    const std::optional<RunOutcome> outcome =
+        session_.set_criterion(static_cast<std::size_t>(std::max(0, criterion_->currentIndex())));
+    if (outcome && outcome->refused)
+        refuse(text_of(outcome->message));
+    else if (outcome)
+        warn_if_unrecorded(*outcome);
+    show_choices();
+}
+
+void VerificationDialog::show_choices() {
+    const QSignalBlocker plan_blocker(plan_);
+    const QSignalBlocker criterion_blocker(criterion_);
+    plan_->setCurrentIndex(plan_->findData(static_cast<int>(session_.run().plan())));
+    criterion_->setCurrentIndex(static_cast<int>(session_.run().criterion()));
+}
+
 void VerificationDialog::show_outcome(const RunOutcome& outcome) {
     if (outcome.refused)
         refuse(text_of(outcome.message));
     else
         tell(text_of(outcome.message));
+    warn_if_unrecorded(outcome);
+}
+
+void VerificationDialog::warn_if_unrecorded(const RunOutcome& outcome) {
     if (outcome.record_failed)
         show_message(
             this, QMessageBox::Warning, QStringLiteral("Record not written"),
@@ -301,14 +331,9 @@ void VerificationDialog::add_row(const Capture& capture) {
     table_->scrollToItem(table_->item(row, 0));
 }
 
-RunChoices VerificationDialog::choices() const {
-    return {static_cast<RunPlan>(plan_->currentData().toInt()),
-            static_cast<std::size_t>(std::max(0, criterion_->currentIndex()))};
-}
-
 void VerificationDialog::show_plan_and_uncertainties() {
     const std::vector<Capture>& captures = session_.run().captures();
-    const PlanMatrix plan = plan_matrix(choices().plan, captures);
+    const PlanMatrix plan = plan_matrix(session_.run().plan(), captures);
     plan_status_->setText(plan.complete ? QStringLiteral("Plan complete.")
                                         : QStringLiteral("Plan incomplete: %1.").arg(text_of(plan.missing)));
     plan_table_->clear();

@@ -38,15 +38,21 @@ private:
     void clear_zero();
     void delete_capture();
     void save_report();
+    /// The combo boxes' choice made the run's.
+    void choose_plan();
+    void choose_criterion();
+    /// The run's plan and criterion in the combo boxes.
+    void show_choices();
     /// Shows what came of an action: its message, the zero to the window, a warning for the record.
     void show_outcome(const RunOutcome& outcome);
+    /// The warning that the run's record could not be written, when it couldn't.
+    void warn_if_unrecorded(const RunOutcome& outcome);
     void refuse(const QString& message);
     void tell(const QString& message);
     void add_row(const Capture& capture);
     /// The plan's matrix and the captures' uncertainties, as the captures now stand.
     void show_plan_and_uncertainties();
     void show_state();
-    [[nodiscard]] RunChoices choices() const;
 
     RunSession& session_;
     RunFacts facts_;

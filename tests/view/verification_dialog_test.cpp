@@ -253,6 +253,37 @@ TEST_F(VerificationDialogTest, DeletedCaptureLeavesTheTable) {
     EXPECT_EQ(d.message->text(), "Capture 2 deleted; the record keeps it and says so.");
 }
 
+// The plan and criterion boxes choose the run's, which the record states by the boxes' texts; another
+// dialog on the same run shows what the run holds.
+TEST_F(VerificationDialogTest, PlanAndCriterionBoxesChooseTheRunsAndTheRecordNamesThem) {
+    d.plan->setCurrentIndex(1);
+    d.criterion->setCurrentIndex(2);
+    EXPECT_EQ(d.run.plan(), RunPlan::deg_0_180);
+    EXPECT_EQ(d.run.criterion(), 2U);
+    EXPECT_EQ(d.plan_status->text(), "Plan incomplete: no capture.");
+    d.load->setText("10 kN");
+    average(d.capture_button, LOADED);
+    EXPECT_EQ(d.plan_status->text(), "Plan incomplete: 10 kN: no 180° capture.");
+    d.plan->setCurrentIndex(3);
+
+    const RecordRead read = read_record(d.run.record().path());
+    ASSERT_EQ(read.lines.size(), 4U);
+    EXPECT_EQ(read.lines[0].at("event"), "plan");
+    EXPECT_EQ(read.lines[0].at("plan"), d.plan->itemText(1).toStdString());
+    EXPECT_EQ(read.lines[1].at("event"), "criterion");
+    EXPECT_EQ(read.lines[1].at("criterion"), d.criterion->itemText(2).toStdString());
+    EXPECT_EQ(read.lines[2].at("event"), "capture");
+    EXPECT_EQ(read.lines[3].at("event"), "plan");
+    EXPECT_EQ(read.lines[3].at("plan"), "Upright and inverted, each at 0° and 180°");
+
+    VerificationDialog other(session, nullptr);
+    VerificationDialogProbe o(other);
+    EXPECT_EQ(o.plan->currentIndex(), 3);
+    EXPECT_EQ(o.criterion->currentIndex(), 2);
+    EXPECT_EQ(read_record(d.run.record().path()).lines.size(), 4U)
+        << "showing the run's choices records nothing";
+}
+
 TEST(VerificationRecord, UnwritableRecordWarnsNamingThePathAndTheNextCaptureWritesBoth) {
     TempDir work;
     const std::filesystem::path missing = work.path() / "not yet";
@@ -283,8 +314,10 @@ TEST(VerificationRecord, UnwritableRecordWarnsNamingThePathAndTheNextCaptureWrit
     EXPECT_EQ(boxes.seen.size(), 1U);
     EXPECT_EQ(d.table->rowCount(), 2);
     const RecordRead read = read_record(d.run.record().path());
-    ASSERT_EQ(read.lines.size(), 2U);
-    EXPECT_EQ(read.lines[0].at("event"), "capture");
-    EXPECT_EQ(read.lines[1].at("event"), "capture");
+    ASSERT_EQ(read.lines.size(), 4U);
+    EXPECT_EQ(read.lines[0].at("event"), "plan");
+    EXPECT_EQ(read.lines[1].at("event"), "criterion");
+    EXPECT_EQ(read.lines[2].at("event"), "capture");
+    EXPECT_EQ(read.lines[3].at("event"), "capture");
 }
 } // namespace
