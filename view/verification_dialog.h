@@ -1,7 +1,8 @@
 #pragma once
 // The verification run's dialog: zero at no load, captured readings at loads and probe orientations,
 // and the run's record. A view of the run the window's dialogs share (run_session.h): it forwards the
-// operator's input to it and shows what it holds.
+// operator's input to it and shows what it holds; its capture table is a view of the run's captures
+// (capture_table_model.h).
 
 #include "channel_stats.h"
 #include "run_report.h"
@@ -15,6 +16,8 @@ class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class CaptureTableModel;
+class QTableView;
 class QTableWidget;
 
 /// Non-modal, owned by the main window; closing it only hides it, so the run goes on. GUI thread.
@@ -49,9 +52,8 @@ private:
     void warn_if_unrecorded(const RunOutcome& outcome);
     void refuse(const QString& message);
     void tell(const QString& message);
-    void add_row(const Capture& capture);
-    /// The plan's matrix and the captures' uncertainties, as the captures now stand.
-    void show_plan_and_uncertainties();
+    /// The plan's matrix, as the captures now stand.
+    void show_plan();
     void show_state();
 
     RunSession& session_;
@@ -74,9 +76,10 @@ private:
     QPushButton* capture_button_;
     QPushButton* delete_button_;
     QPushButton* report_button_;
-    QLabel* status_;           ///< whether a zero is in force, since when, from how many frames
-    QLabel* message_;          ///< the outcome of the last action, or why it was refused
-    QLabel* plan_status_;      ///< whether the plan is complete, and what it still needs
-    QTableWidget* plan_table_; ///< loads by positions: captured, missing
-    QTableWidget* table_;
+    QLabel* status_;              ///< whether a zero is in force, since when, from how many frames
+    QLabel* message_;             ///< the outcome of the last action, or why it was refused
+    QLabel* plan_status_;         ///< whether the plan is complete, and what it still needs
+    QTableWidget* plan_table_;    ///< loads by positions: captured, missing
+    CaptureTableModel* captures_; ///< the run's captures, as table_ shows them
+    QTableView* table_;
 };
