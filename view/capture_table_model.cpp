@@ -39,13 +39,23 @@ QString steadiness_text(const Capture& capture) {
 }
 
 const QStringList& headers() {
-    static const QStringList texts{
-        QStringLiteral("#"),          QStringLiteral("Time"),          QStringLiteral("Load"),
-        QStringLiteral("Orientation"), QStringLiteral("Frames"),       QStringLiteral("A axial"),
-        QStringLiteral("A bending"),  QStringLiteral("A phi [\u00B0]"), QStringLiteral("A %bending"),
-        QStringLiteral("A class"),    QStringLiteral("B axial"),       QStringLiteral("B bending"),
-        QStringLiteral("B phi [\u00B0]"), QStringLiteral("B %bending"), QStringLiteral("B class"),
-        QStringLiteral("A u(%bending)"), QStringLiteral("B u(%bending)")};
+    static const QStringList texts{QStringLiteral("#"),
+                                   QStringLiteral("Time"),
+                                   QStringLiteral("Load"),
+                                   QStringLiteral("Orientation"),
+                                   QStringLiteral("Frames"),
+                                   QStringLiteral("A axial"),
+                                   QStringLiteral("A bending"),
+                                   QStringLiteral("A phi [\u00B0]"),
+                                   QStringLiteral("A %bending"),
+                                   QStringLiteral("A class"),
+                                   QStringLiteral("B axial"),
+                                   QStringLiteral("B bending"),
+                                   QStringLiteral("B phi [\u00B0]"),
+                                   QStringLiteral("B %bending"),
+                                   QStringLiteral("B class"),
+                                   QStringLiteral("A u(%bending)"),
+                                   QStringLiteral("B u(%bending)")};
     return texts;
 }
 } // namespace
