@@ -2,9 +2,11 @@
 
 #include "capture_positions.h"
 #include "capture_table_model.h"
+#include "field_limits.h"
 #include "message_box.h"
 #include "path_text.h"
 #include "report_files.h"
+#include "screen_fit.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -172,9 +174,16 @@ VerificationDialog::VerificationDialog(RunSession& session, QWidget* parent)
     connect(plan_, &QComboBox::currentIndexChanged, this, &VerificationDialog::choose_plan);
     connect(criterion_, &QComboBox::currentIndexChanged, this, &VerificationDialog::choose_criterion);
 
-    resize(1120, 700);
+    for (QLineEdit* field : {machine_, specimen_, operator_, probe_serial_, calibration_due_, load_})
+        field->setMaxLength(TEXT_FIELD_MAX_LENGTH);
+    resize(opening_size(*this, {1120, 700}));
     show_plan();
     show_state();
+}
+
+void VerificationDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    keep_inside_screen(*this);
 }
 
 void VerificationDialog::start_averaging(Averaging kind) {

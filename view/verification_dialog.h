@@ -33,6 +33,10 @@ public:
     /// What the report states about the program and the amplifier.
     void describe_run(const RunFacts& facts) { facts_ = facts; }
 
+protected:
+    /// Keeps all of the dialog on its screen, wherever it was placed.
+    void showEvent(QShowEvent* event) override;
+
 private:
     using Averaging = VerificationRun::Averaging;
 
