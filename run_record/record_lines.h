@@ -56,7 +56,7 @@ struct RecordEvent {
 /// asks for it.
 [[nodiscard]] std::string record_line(const RecordEvent& event, const std::vector<int>& channels);
 
-// Events as the dialog records them.
+// Events as the run records them (verification_run.h).
 [[nodiscard]] RecordEvent zero_event(const RunSubject& subject, const std::string& time, long long frames,
                                      const std::map<int, ChannelAverage>& channels, const ChannelMap& zero);
 [[nodiscard]] RecordEvent clear_zero_event(const RunSubject& subject, const std::string& time);

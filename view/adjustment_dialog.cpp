@@ -150,11 +150,12 @@ AdjustmentDialog::AdjustmentDialog(RunSession& session, QWidget* parent)
 
     for (QLineEdit* field : {amount_, toward_})
         field->setMaxLength(TEXT_FIELD_MAX_LENGTH);
-    resize(opening_size(*this, {720, 440}));
     renew_probe_own();
     show_unit();
     show_advice();
     show_state();
+    hold_whole_minimum(*this);
+    resize(opening_size(*this, {720, 440}));
 }
 
 void AdjustmentDialog::show_live(const ChannelMap& zeroed) {
@@ -170,6 +171,7 @@ void AdjustmentDialog::show_live(const ChannelMap& zeroed) {
 
 void AdjustmentDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    hold_whole_minimum(*this); // with the texts it shows now
     keep_inside_screen(*this);
     emit visibility_changed(true);
 }

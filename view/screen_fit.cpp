@@ -1,6 +1,7 @@
 #include "screen_fit.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMargins>
 #include <QRect>
 #include <QScreen>
@@ -41,14 +42,27 @@ int clamped(int value, int low, int high) {
 }
 } // namespace
 
+void hold_whole_minimum(QWidget& window) {
+    QLayout* layout = window.layout();
+    if (layout == nullptr)
+        return;
+    layout->activate();
+    const QSize minimum = layout->totalMinimumSize();
+    const int height = layout->hasHeightForWidth()
+                           ? std::max(minimum.height(), layout->totalMinimumHeightForWidth(minimum.width()))
+                           : minimum.height();
+    window.setMinimumSize(minimum.width(), height);
+}
+
 QSize opening_size(const QWidget& window, QSize preferred) {
+    const QSize smallest = window.minimumSize().expandedTo(window.minimumSizeHint());
     const QScreen* screen = screen_of(window);
     if (screen == nullptr)
-        return preferred.expandedTo(window.minimumSizeHint());
+        return preferred.expandedTo(smallest);
     const QMargins frame = expected_frame(window);
     const QSize room = screen->availableGeometry().size() -
                        QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-    return preferred.boundedTo(room).expandedTo(window.minimumSizeHint());
+    return preferred.boundedTo(room).expandedTo(smallest);
 }
 
 QPoint position_inside_screen(const QWidget& window) {

@@ -8,9 +8,14 @@
 
 class QWidget;
 
+/// Makes `window`'s minimum size the smallest that shows its layout whole: the layout's minimum width,
+/// and the height it needs at that width with its wrapping labels wrapped (Qt's own minimum of a
+/// window with such labels lets it shrink below that, squashing the controls).
+void hold_whole_minimum(QWidget& window);
+
 /// `preferred`, made no larger than the available area of the screen of `window`'s parent window (or
 /// of `window` itself without one) less the frame that parent window wears, and no smaller than
-/// `window`'s minimum size hint.
+/// `window`'s minimum size (or minimum size hint).
 [[nodiscard]] QSize opening_size(const QWidget& window, QSize preferred);
 
 /// Where `window` (a top-level widget, by the top-left corner of its frame, as move() takes it) lies

@@ -176,13 +176,15 @@ VerificationDialog::VerificationDialog(RunSession& session, QWidget* parent)
 
     for (QLineEdit* field : {machine_, specimen_, operator_, probe_serial_, calibration_due_, load_})
         field->setMaxLength(TEXT_FIELD_MAX_LENGTH);
-    resize(opening_size(*this, {1120, 700}));
     show_plan();
     show_state();
+    hold_whole_minimum(*this);
+    resize(opening_size(*this, {1120, 700}));
 }
 
 void VerificationDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    hold_whole_minimum(*this); // with the texts it shows now
     keep_inside_screen(*this);
 }
 

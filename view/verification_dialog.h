@@ -34,7 +34,7 @@ public:
     void describe_run(const RunFacts& facts) { facts_ = facts; }
 
 protected:
-    /// Keeps all of the dialog on its screen, wherever it was placed.
+    /// Keeps its minimum size that of its controls whole, and all of it on its screen.
     void showEvent(QShowEvent* event) override;
 
 private:

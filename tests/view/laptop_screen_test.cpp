@@ -28,12 +28,12 @@ constexpr int LAPTOP_HEIGHT = 614;
 
 // A widget's name in a failure: its class and object name, or its text.
 std::string name_of(const QWidget* widget) {
-    std::string name = widget->metaObject()->className();
+    QString name = QString::fromLatin1(widget->metaObject()->className());
     if (!widget->objectName().isEmpty())
-        name += " " + widget->objectName().toStdString();
+        name += u' ' + widget->objectName();
     if (const QVariant text = widget->property("text"); text.isValid() && !text.toString().isEmpty())
-        name += " \"" + text.toString().left(30).toStdString() + "\"";
-    return name;
+        name += QStringLiteral(" \"%1\"").arg(text.toString().left(30));
+    return name.toStdString();
 }
 
 // The height a widget needs at its width: a wrapping label's for its text, any other's minimum.
@@ -109,6 +109,19 @@ TEST_F(LaptopScreen, TheVerificationDialogOpensInsideWithEveryControlWhole) {
 TEST_F(LaptopScreen, TheAdjustmentDialogOpensInsideWithEveryControlWhole) {
     window->_open_adjustment_dialog();
     expect_inside_the_screen(window->adjustment);
+}
+
+// Made as small as they go, each still shows every control whole.
+TEST_F(LaptopScreen, AtTheirMinimumSizeEveryControlIsWhole) {
+    window->_open_verification_dialog();
+    window->_open_adjustment_dialog();
+    for (QWidget* dialog :
+         {static_cast<QWidget*>(window->verification), static_cast<QWidget*>(window->adjustment)}) {
+        dialog->resize(dialog->minimumSize());
+        run_pending_events();
+        EXPECT_EQ(dialog->size(), dialog->minimumSize());
+        expect_inside_the_screen(dialog);
+    }
 }
 
 // Many captures scroll in the table; the dialog keeps its size and its buttons.
