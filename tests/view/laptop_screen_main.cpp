@@ -1,11 +1,10 @@
-// The runner of the laptop-screen tests: one screen of 1366 x 768 device pixels, which CTest runs at
-// 125 % (QT_SCALE_FACTOR=1.25), a lab laptop's usual setting: 1093 x 614 logical pixels. Headless
-// unless the environment names another platform than offscreen (under Xvfb: xcb, on a screen of the
-// same size).
+// The runner of the laptop-screen tests: one screen of 1366 x 768 device pixels at 125 %
+// (QT_SCALE_FACTOR=1.25 unless the environment names another scale), a lab laptop's usual setting:
+// 1093 x 614 logical pixels. Headless on a screen of that size, also under Wine; in real X windows when
+// the environment names the xcb platform (under Xvfb, on a screen of the same size).
 #include "modal_boxes.h"
 
 #include <QApplication>
-#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,8 +16,9 @@
 int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString previous_dir = QDir::currentPath();
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (platform.isEmpty() || platform == "offscreen") {
+    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
+        qputenv("QT_SCALE_FACTOR", "1.25");
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb") {
         // The platform's arguments are separated by colons, which a Windows drive letter would split:
         // the screen's file is named relative to the working directory.
         QFile screens(dir.filePath(QStringLiteral("screens.json")));

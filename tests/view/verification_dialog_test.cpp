@@ -1,6 +1,6 @@
 // The verification dialog on its own: what is its own (keys, texts, what is enabled, the table and the
 // boxes). Frames are handed to it as the window hands them on. What the run does with them is the
-// run's, tested without a window (tests/verification/verification_run_test.cpp).
+// run's, tested without a window (tests/run/verification_run_test.cpp).
 #include "csv_reader.h"
 #include "event_loop.h"
 #include "key_presses.h"
