@@ -1,7 +1,7 @@
 #pragma once
 // The alignment adjustment's events as the run's record holds them: the baseline capture, a trial
 // move, a capture after a move, and the advice that follows a capture. Their cells beyond the
-// capture's are the record's last columns (record_lines.h).
+// capture's are the adjustment's columns (record_lines.h).
 
 #include "capture.h"
 #include "record_lines.h"

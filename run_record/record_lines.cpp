@@ -40,7 +40,7 @@ void add_plane(CsvLine& line, const std::optional<PlaneFigures>& plane) {
     line.number(r.percent_bending);
     line.text(plane->class_name);
 }
-// The alignment adjustment's columns, the last of every line.
+// The alignment adjustment's columns, after the probe's and the zero's.
 constexpr std::string_view ADJUSTMENT_COLUMNS[] = {"adjuster",
                                                    "amount",
                                                    "toward_deg",
@@ -88,6 +88,8 @@ std::string record_header(const std::vector<int>& channels) {
     for (const char* name : {"probe_serial", "probe_calibration_due", "probe_end", "zero_mode"})
         line.text(name);
     add_adjustment_header(line);
+    line.text("plan");
+    line.text("criterion");
     return std::move(line).finish();
 }
 
@@ -124,6 +126,8 @@ std::string record_line(const RecordEvent& event, const std::vector<int>& channe
         line.empty();
     line.text(event.zero_mode);
     add_adjustment(line, event.adjustment);
+    line.text(event.plan);
+    line.text(event.criterion);
     return std::move(line).finish();
 }
 
@@ -171,5 +175,24 @@ RecordEvent delete_event(const RunSubject& subject, const std::string& time, con
     event.load = deleted.label.load;
     event.orientation_deg = deleted.label.orientation_deg;
     event.probe_end = deleted.label.end;
+    return event;
+}
+
+RecordEvent plan_event(const RunSubject& subject, const std::string& time, const std::string& plan) {
+    RecordEvent event;
+    event.time = time;
+    event.event = "plan";
+    event.subject = subject;
+    event.plan = plan;
+    return event;
+}
+
+RecordEvent criterion_event(const RunSubject& subject, const std::string& time,
+                            const std::string& criterion) {
+    RecordEvent event;
+    event.time = time;
+    event.event = "criterion";
+    event.subject = subject;
+    event.criterion = criterion;
     return event;
 }

@@ -15,7 +15,7 @@ packages=(
     qt6-base-dev libgl-dev libegl-dev
     libyaml-cpp-dev libfmt-dev libxlsxwriter-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool fonts-dejavu-core
+    xvfb xauth xdotool imagemagick fonts-dejavu-core
     clang-format
     poppler-utils python3-openpyxl
 )

@@ -1,5 +1,6 @@
 #include "acceptance.h"
 
+#include "figure_forms.h"
 #include "larger_of.h"
 #include "number_format.h"
 
@@ -29,6 +30,10 @@ std::vector<MachineFigure> machine_figures(const std::vector<Separation>& uprigh
             figures.push_back({s.load, height_name(s.height), inverted_pair_name(), s.axial_mean, s.machine,
                                machine_uncertainty(s, estimates)});
     return figures;
+}
+
+std::string criterion_label(const AcceptanceCriterion& criterion) {
+    return criterion.name + " (" + percent_figure(criterion.max_percent) + " %)";
 }
 
 double measure_percent(const MachineFigure& figure, BendingMeasure measure) {

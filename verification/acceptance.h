@@ -47,6 +47,10 @@ enum class Outcome { pass, fail, incomplete };
 /// "vector magnitude", "largest gauge deviation".
 [[nodiscard]] std::string measure_name(BendingMeasure measure);
 
+/// The criterion as the operator chooses it and the run's record names it: its name and limit,
+/// "Fatigue tests (5.00 %)".
+[[nodiscard]] std::string criterion_label(const AcceptanceCriterion& criterion);
+
 /// "simple acceptance", "guard band of the expanded uncertainty (k = 2)".
 [[nodiscard]] std::string decision_rule_name(DecisionRule rule);
 

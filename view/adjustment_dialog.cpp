@@ -1,9 +1,11 @@
 #include "adjustment_dialog.h"
 
 #include "adjustment_picture.h"
+#include "field_limits.h"
 #include "message_box.h"
 #include "number_format.h"
 #include "path_text.h"
+#include "screen_fit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -146,11 +148,14 @@ AdjustmentDialog::AdjustmentDialog(RunSession& session, QWidget* parent)
     connect(&session_, &RunSession::counting_down, this, &AdjustmentDialog::show_state);
     connect(&session_, &RunSession::captures_changed, this, &AdjustmentDialog::renew_probe_own);
 
-    resize(720, 440);
+    for (QLineEdit* field : {amount_, toward_})
+        field->setMaxLength(TEXT_FIELD_MAX_LENGTH);
     renew_probe_own();
     show_unit();
     show_advice();
     show_state();
+    hold_whole_minimum(*this);
+    resize(opening_size(*this, {720, 440}));
 }
 
 void AdjustmentDialog::show_live(const ChannelMap& zeroed) {
@@ -166,6 +171,8 @@ void AdjustmentDialog::show_live(const ChannelMap& zeroed) {
 
 void AdjustmentDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    hold_whole_minimum(*this); // with the texts it shows now
+    keep_inside_screen(*this);
     emit visibility_changed(true);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The verification run as the window's dialogs share it: the run itself (verification/), its steady
+// The verification run as the window's dialogs share it: the run itself (run/), its steady
 // clock, and the countdown of the zero or capture being averaged. Every dialog that works on the run
 // acts through this object and learns from its signals what happened, whichever dialog started it.
 
@@ -31,6 +31,11 @@ public:
     [[nodiscard]] RunClock now() const;
 
     void set_subject(RunSubject subject) { run_.set_subject(std::move(subject)); }
+    /// The run's plan and criterion (VerificationRun::set_plan, set_criterion), chosen now.
+    [[nodiscard]] std::optional<RunOutcome> set_plan(RunPlan plan) { return run_.set_plan(plan, now()); }
+    [[nodiscard]] std::optional<RunOutcome> set_criterion(std::size_t index) {
+        return run_.set_criterion(index, now());
+    }
 
     /// Start averaging; on success the countdown runs until the averaging ends (averaging_ended).
     [[nodiscard]] RunOutcome start_zero(long long duration_ms, ZeroMode mode = ZeroMode::hanging_free);

@@ -1,12 +1,13 @@
 #include "verification_dialog.h"
 
-#include "angle_units.h"
 #include "capture_positions.h"
-#include "figure_forms.h"
+#include "capture_table_model.h"
+#include "field_limits.h"
 #include "message_box.h"
 #include "path_text.h"
 #include "plan_cell_text.h"
 #include "report_files.h"
+#include "screen_fit.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -18,13 +19,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 
 namespace {
 constexpr std::array<int, 4> ORIENTATIONS_DEG{0, 90, 180, 270};
@@ -40,28 +42,6 @@ QString text_of(const std::string& utf8) {
 // A file's path as the operator finds it: absolute, with the platform's separators.
 QString shown_path(const std::filesystem::path& path) {
     return QDir::toNativeSeparators(QDir::current().absoluteFilePath(text_of(path_text(path))));
-}
-
-QString strain_text(double value) {
-    return text_of(strain_figure(value));
-}
-
-// One cell per figure, as the text boxes show them.
-QStringList plane_cells(const PlaneFigures& plane) {
-    const BendingResult& r = plane.result;
-    return {strain_text(r.eps_ax), strain_text(r.eps_b_mag),
-            text_of(angle_figure(degrees_from_radians(r.phi))), text_of(percent_figure(r.percent_bending)),
-            text_of(plane.class_name)};
-}
-
-// Each channel's zeroed mean and its standard deviation, the reading's steadiness.
-QString steadiness_text(const Capture& capture) {
-    QStringList lines;
-    for (const auto& [channel, average] : capture.channels)
-        lines << QStringLiteral("channel %1: %2 \u00B1 %3")
-                     .arg(channel)
-                     .arg(strain_text(average.mean), strain_text(average.std_dev));
-    return lines.join(u'\n');
 }
 } // namespace
 
@@ -93,10 +73,8 @@ VerificationDialog::VerificationDialog(RunSession& session, QWidget* parent)
     for (const RunPlan plan : RUN_PLANS)
         plan_->addItem(text_of(plan_name(plan)), static_cast<int>(plan));
     criterion_ = new QComboBox;
-    for (const AcceptanceCriterion& criterion : session_.run().settings().ACCEPTANCE_CRITERIA)
-        criterion_->addItem(
-            QStringLiteral("%1 (%2 %)")
-                .arg(text_of(criterion.name), text_of(percent_figure(criterion.max_percent))));
+    for (const AcceptanceCriterion& criterion : session_.run().criteria())
+        criterion_->addItem(text_of(criterion_label(criterion)));
     capture_time_ = new QDoubleSpinBox;
     capture_time_->setDecimals(1);
     capture_time_->setRange(0.2, 60.0);
@@ -166,14 +144,10 @@ VerificationDialog::VerificationDialog(RunSession& session, QWidget* parent)
     layout->addWidget(plan_status_);
     layout->addWidget(plan_table_);
 
-    table_ = new QTableWidget(0, 17);
-    table_->setHorizontalHeaderLabels(
-        {QStringLiteral("#"), QStringLiteral("Time"), QStringLiteral("Load"), QStringLiteral("Orientation"),
-         QStringLiteral("Frames"), QStringLiteral("A axial"), QStringLiteral("A bending"),
-         QStringLiteral("A phi [\u00B0]"), QStringLiteral("A %bending"), QStringLiteral("A class"),
-         QStringLiteral("B axial"), QStringLiteral("B bending"), QStringLiteral("B phi [\u00B0]"),
-         QStringLiteral("B %bending"), QStringLiteral("B class"), QStringLiteral("A u(%bending)"),
-         QStringLiteral("B u(%bending)")});
+    // The model follows the run before this dialog hears of a capture (it connects to the session first).
+    captures_ = new CaptureTableModel(session_, this);
+    table_ = new QTableView;
+    table_->setModel(captures_);
     table_->verticalHeader()->setVisible(false);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -188,7 +162,8 @@ VerificationDialog::VerificationDialog(RunSession& session, QWidget* parent)
     connect(clear_zero_button_, &QPushButton::clicked, this, &VerificationDialog::clear_zero);
     connect(delete_button_, &QPushButton::clicked, this, &VerificationDialog::delete_capture);
     connect(report_button_, &QPushButton::clicked, this, &VerificationDialog::save_report);
-    connect(table_, &QTableWidget::itemSelectionChanged, this, &VerificationDialog::show_state);
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &VerificationDialog::show_state);
     const auto subject_changed = [this] {
         session_.set_subject({machine_->text().toStdString(), specimen_->text().toStdString(),
                               operator_->text().toStdString(), probe_serial_->text().toStdString(),
@@ -196,11 +171,22 @@ VerificationDialog::VerificationDialog(RunSession& session, QWidget* parent)
     };
     for (QLineEdit* field : {machine_, specimen_, operator_, probe_serial_, calibration_due_})
         connect(field, &QLineEdit::textChanged, this, subject_changed);
-    connect(plan_, &QComboBox::currentIndexChanged, this, &VerificationDialog::show_plan_and_uncertainties);
+    show_choices();
+    connect(plan_, &QComboBox::currentIndexChanged, this, &VerificationDialog::choose_plan);
+    connect(criterion_, &QComboBox::currentIndexChanged, this, &VerificationDialog::choose_criterion);
 
-    resize(1120, 700);
-    show_plan_and_uncertainties();
+    for (QLineEdit* field : {machine_, specimen_, operator_, probe_serial_, calibration_due_, load_})
+        field->setMaxLength(TEXT_FIELD_MAX_LENGTH);
+    show_plan();
     show_state();
+    hold_whole_minimum(*this);
+    resize(opening_size(*this, {1120, 700}));
+}
+
+void VerificationDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    hold_whole_minimum(*this); // with the texts it shows now
+    keep_inside_screen(*this);
 }
 
 void VerificationDialog::start_averaging(Averaging kind) {
@@ -220,8 +206,8 @@ void VerificationDialog::averaging_ended(Averaging kind, const RunOutcome& outco
     if (kind != Averaging::zero && kind != Averaging::capture)
         return show_state();
     if (kind == Averaging::capture && !outcome.refused) {
-        add_row(session_.run().captures().back());
-        show_plan_and_uncertainties();
+        table_->scrollTo(captures_->index(captures_->rowCount() - 1, 0));
+        show_plan();
     }
     show_outcome(outcome);
     show_state();
@@ -234,14 +220,14 @@ void VerificationDialog::clear_zero() {
 }
 
 void VerificationDialog::delete_capture() {
-    const int row = table_->currentRow();
-    if (row < 0 || table_->selectedItems().isEmpty())
+    const QModelIndexList selected = table_->selectionModel()->selectedRows();
+    if (selected.isEmpty())
         return;
-    const std::optional<RunOutcome> outcome = session_.delete_capture(static_cast<std::size_t>(row));
+    const std::optional<RunOutcome> outcome =
+        session_.delete_capture(static_cast<std::size_t>(selected.front().row()));
     if (!outcome)
         return;
-    table_->removeRow(row);
-    show_plan_and_uncertainties();
+    show_plan();
     show_outcome(*outcome);
     show_state();
 }
@@ -252,7 +238,7 @@ void VerificationDialog::save_report() {
     const QDateTime now = QDateTime::currentDateTime();
     RunReport report;
     try {
-        report = session_.run().report(local_time_iso(now).toStdString(), facts_, choices());
+        report = session_.run().report(local_time_iso(now).toStdString(), facts_);
     } catch (const std::exception& e) {
         return refuse(QStringLiteral("Report refused: %1").arg(text_of(e.what())));
     }
@@ -272,11 +258,40 @@ void VerificationDialog::save_report() {
     }
 }
 
+void VerificationDialog::choose_plan() {
+    if (const std::optional<RunOutcome> outcome =
+            session_.set_plan(static_cast<RunPlan>(plan_->currentData().toInt())))
+        warn_if_unrecorded(*outcome);
+    show_choices();
+    show_plan();
+}
+
+void VerificationDialog::choose_criterion() {
+    const std::optional<RunOutcome> outcome =
+        session_.set_criterion(static_cast<std::size_t>(std::max(0, criterion_->currentIndex())));
+    if (outcome && outcome->refused)
+        refuse(text_of(outcome->message));
+    else if (outcome)
+        warn_if_unrecorded(*outcome);
+    show_choices();
+}
+
+void VerificationDialog::show_choices() {
+    const QSignalBlocker plan_blocker(plan_);
+    const QSignalBlocker criterion_blocker(criterion_);
+    plan_->setCurrentIndex(plan_->findData(static_cast<int>(session_.run().plan())));
+    criterion_->setCurrentIndex(static_cast<int>(session_.run().criterion()));
+}
+
 void VerificationDialog::show_outcome(const RunOutcome& outcome) {
     if (outcome.refused)
         refuse(text_of(outcome.message));
     else
         tell(text_of(outcome.message));
+    warn_if_unrecorded(outcome);
+}
+
+void VerificationDialog::warn_if_unrecorded(const RunOutcome& outcome) {
     if (outcome.record_failed)
         show_message(
             this, QMessageBox::Warning, QStringLiteral("Record not written"),
@@ -285,31 +300,9 @@ void VerificationDialog::show_outcome(const RunOutcome& outcome) {
                 .arg(shown_path(session_.run().record().path())));
 }
 
-void VerificationDialog::add_row(const Capture& capture) {
-    // The time of day only: the date is the run's, and the record has both.
-    QStringList cells{QString::number(capture.number), text_of(capture.time).section(u'T', 1),
-                      text_of(capture.label.load), text_of(position_name(position_of(capture.label))),
-                      QString::number(capture.frames)};
-    cells << plane_cells(capture.a) << plane_cells(capture.b) << QString() << QString();
-    const int row = table_->rowCount();
-    table_->insertRow(row);
-    const QString steadiness = steadiness_text(capture);
-    for (int column = 0; column < cells.size(); ++column) {
-        auto* item = new QTableWidgetItem(cells[column]);
-        item->setToolTip(steadiness);
-        table_->setItem(row, column, item);
-    }
-    table_->scrollToItem(table_->item(row, 0));
-}
-
-RunChoices VerificationDialog::choices() const {
-    return {static_cast<RunPlan>(plan_->currentData().toInt()),
-            static_cast<std::size_t>(std::max(0, criterion_->currentIndex()))};
-}
-
-void VerificationDialog::show_plan_and_uncertainties() {
+void VerificationDialog::show_plan() {
     const std::vector<Capture>& captures = session_.run().captures();
-    const PlanMatrix plan = plan_matrix(choices().plan, captures);
+    const PlanMatrix plan = plan_matrix(session_.run().plan(), captures);
     plan_status_->setText(plan.complete ? QStringLiteral("Plan complete.")
                                         : QStringLiteral("Plan incomplete: %1.").arg(text_of(plan.missing)));
     plan_table_->clear();
@@ -329,29 +322,6 @@ void VerificationDialog::show_plan_and_uncertainties() {
         }
     }
     plan_table_->setVerticalHeaderLabels(loads);
-
-    // Repeated captures at a load and position add their spread to each other's uncertainty, so every
-    // row is shown anew.
-    std::map<int, CaptureEstimate> estimates;
-    try {
-        estimates = capture_estimates(captures, session_.run().settings());
-    } catch (const std::exception&) {
-        // A plane that can't be formed was refused with its capture; nothing to show then.
-    }
-    constexpr int U_A_COLUMN = 15;
-    for (int row = 0; row < table_->rowCount() && row < static_cast<int>(captures.size()); ++row) {
-        const auto estimate = estimates.find(captures[static_cast<std::size_t>(row)].number);
-        for (const int plane : {0, 1}) {
-            QTableWidgetItem* item = table_->item(row, U_A_COLUMN + plane);
-            if (item == nullptr)
-                continue;
-            item->setText(
-                estimate == estimates.end()
-                    ? QString()
-                    : text_of(percent_figure(
-                          plane_uncertainty(plane == 0 ? estimate->second.a : estimate->second.b).percent)));
-        }
-    }
 }
 
 void VerificationDialog::refuse(const QString& message) {
@@ -377,7 +347,7 @@ void VerificationDialog::show_state() {
     zero_button_->setEnabled(idle);
     capture_button_->setEnabled(idle);
     clear_zero_button_->setEnabled(idle && session_.run().zero().has_value());
-    delete_button_->setEnabled(!table_->selectedItems().isEmpty());
+    delete_button_->setEnabled(table_->selectionModel()->hasSelection());
     report_button_->setEnabled(idle);
 
     if (const std::optional<Zero>& zero = session_.run().zero())

@@ -1,7 +1,8 @@
 #pragma once
 // The verification run's dialog: zero at no load, captured readings at loads and probe orientations,
 // and the run's record. A view of the run the window's dialogs share (run_session.h): it forwards the
-// operator's input to it and shows what it holds.
+// operator's input to it and shows what it holds; its capture table is a view of the run's captures
+// (capture_table_model.h).
 
 #include "channel_stats.h"
 #include "run_report.h"
@@ -15,6 +16,8 @@ class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class CaptureTableModel;
+class QTableView;
 class QTableWidget;
 
 /// Non-modal, owned by the main window; closing it only hides it, so the run goes on. GUI thread.
@@ -30,6 +33,10 @@ public:
     /// What the report states about the program and the amplifier.
     void describe_run(const RunFacts& facts) { facts_ = facts; }
 
+protected:
+    /// Keeps its minimum size that of its controls whole, and all of it on its screen.
+    void showEvent(QShowEvent* event) override;
+
 private:
     using Averaging = VerificationRun::Averaging;
 
@@ -38,15 +45,20 @@ private:
     void clear_zero();
     void delete_capture();
     void save_report();
+    /// The combo boxes' choice made the run's.
+    void choose_plan();
+    void choose_criterion();
+    /// The run's plan and criterion in the combo boxes.
+    void show_choices();
     /// Shows what came of an action: its message, the zero to the window, a warning for the record.
     void show_outcome(const RunOutcome& outcome);
+    /// The warning that the run's record could not be written, when it couldn't.
+    void warn_if_unrecorded(const RunOutcome& outcome);
     void refuse(const QString& message);
     void tell(const QString& message);
-    void add_row(const Capture& capture);
-    /// The plan's matrix and the captures' uncertainties, as the captures now stand.
-    void show_plan_and_uncertainties();
+    /// The plan's matrix, as the captures now stand.
+    void show_plan();
     void show_state();
-    [[nodiscard]] RunChoices choices() const;
 
     RunSession& session_;
     RunFacts facts_;
@@ -68,9 +80,10 @@ private:
     QPushButton* capture_button_;
     QPushButton* delete_button_;
     QPushButton* report_button_;
-    QLabel* status_;           ///< whether a zero is in force, since when, from how many frames
-    QLabel* message_;          ///< the outcome of the last action, or why it was refused
-    QLabel* plan_status_;      ///< whether the plan is complete, and what it still needs
-    QTableWidget* plan_table_; ///< loads by positions: captured, missing
-    QTableWidget* table_;
+    QLabel* status_;              ///< whether a zero is in force, since when, from how many frames
+    QLabel* message_;             ///< the outcome of the last action, or why it was refused
+    QLabel* plan_status_;         ///< whether the plan is complete, and what it still needs
+    QTableWidget* plan_table_;    ///< loads by positions: captured, missing
+    CaptureTableModel* captures_; ///< the run's captures, as table_ shows them
+    QTableView* table_;
 };

@@ -2,8 +2,8 @@
 # The alignment adjustment by its keys in a real X window (Xvfb) on the simulated amplifier, held at
 # 1600 µε: Ctrl+J opens the dialog; Alt+B captures the baseline; Alt+A, Alt+M and Alt+W give a trial
 # move, Alt+T declares it once the simulated fixture has made it; Alt+F captures after it. The run's
-# record then holds baseline, advice, trial, after_move and advice in this order, with the trial's
-# adjuster, amount and direction.
+# record then opens with the plan and criterion in force and holds baseline, advice, trial, after_move
+# and advice in this order, with the trial's adjuster, amount and direction.
 # Usage: real_adjustment_test.sh <alignment_view>
 set -uo pipefail
 program=$1
@@ -61,9 +61,19 @@ echo "--- record"; [ -n "$record" ] && cat "$record"
 echo "--- standard error"; cat "$work/err"
 [ "$result" = "exit status 0" ] || exit 1
 [ -n "$record" ] || { echo "no record written"; exit 1; }
-# The events in order, and the trial's cells: the record's last eight columns.
-events=$(tail -n +2 "$record" | cut -d, -f2 | tr -d '\r' | paste -sd' ')
-[ "$events" = "baseline advice trial after_move advice" ] || { echo "events: $events"; exit 1; }
-trial=$(grep ',trial,' "$record" | tr -d '\r' | awk -F, '{print $(NF-7) "," $(NF-6) "," $(NF-5)}')
+# The events in order, and the trial's cells, read by their columns' names as a CSV reader does.
+read_record() {
+    python3 - "$record" <<'PY'
+import csv, sys
+with open(sys.argv[1], newline='', encoding='utf-8') as f:
+    rows = list(csv.DictReader(f))
+print(' '.join(row['event'] for row in rows))
+print(','.join(next(r for r in rows if r['event'] == 'trial')[c] for c in ('adjuster', 'amount', 'toward_deg')))
+PY
+}
+read=$(read_record) || { echo "the record could not be read"; exit 1; }
+events=$(sed -n 1p <<<"$read")
+[ "$events" = "plan criterion baseline advice trial after_move advice" ] || { echo "events: $events"; exit 1; }
+trial=$(sed -n 2p <<<"$read")
 [ "$trial" = "concentricity,0.1,0.0" ] || { echo "trial cells: $trial"; exit 1; }
 echo "keyboard flow recorded"

@@ -28,7 +28,7 @@ constexpr double INF = std::numeric_limits<double>::infinity();
 const std::vector<std::string> LEADING_COLUMNS = {"time",     "event", "machine",         "specimen",
                                                   "operator", "load",  "orientation_deg", "frames"};
 
-// The alignment adjustment's columns, the last of the header.
+// The alignment adjustment's columns, after the probe's and the zero's.
 const std::vector<std::string> ADJUSTMENT_COLUMNS = {"adjuster",
                                                      "amount",
                                                      "toward_deg",
@@ -37,6 +37,8 @@ const std::vector<std::string> ADJUSTMENT_COLUMNS = {"adjuster",
                                                      "advice_angularity_amount",
                                                      "advice_angularity_toward_deg",
                                                      "advice_basis"};
+// The run's choices, after the adjustment's.
+const std::vector<std::string> CHOICE_COLUMNS = {"plan", "criterion"};
 
 std::vector<std::string> plane_columns(const std::string& plane) {
     std::vector<std::string> columns;
@@ -60,6 +62,7 @@ TEST(RecordHeader, NamesEveryColumnInOrder) {
     for (const char* column : {"probe_serial", "probe_calibration_due", "probe_end", "zero_mode"})
         expected.emplace_back(column);
     expected.insert(expected.end(), ADJUSTMENT_COLUMNS.begin(), ADJUSTMENT_COLUMNS.end());
+    expected.insert(expected.end(), CHOICE_COLUMNS.begin(), CHOICE_COLUMNS.end());
     const std::string header = record_header({2, 5, 9});
     EXPECT_TRUE(header.ends_with("\r\n"));
     EXPECT_EQ(read_csv(header, CsvLineEnds::crlf), (std::vector<CsvRow>{expected}));
@@ -81,7 +84,8 @@ TEST_P(RecordHeaderChannels, NamesEachChannelOnceInAscendingOrder) {
     ASSERT_EQ(rows.size(), 1u);
     const CsvRow& header = rows[0];
     const std::size_t channel_count = GetParam().ascending.size();
-    ASSERT_EQ(header.size(), LEADING_COLUMNS.size() + 3 * channel_count + 14 + 4 + ADJUSTMENT_COLUMNS.size());
+    ASSERT_EQ(header.size(), LEADING_COLUMNS.size() + 3 * channel_count + 14 + 4 + ADJUSTMENT_COLUMNS.size() +
+                                 CHOICE_COLUMNS.size());
     for (std::size_t i = 0; i < channel_count; ++i) {
         const std::string ch = "ch" + std::to_string(GetParam().ascending[i]);
         const std::size_t first = LEADING_COLUMNS.size() + 3 * i;
@@ -90,8 +94,8 @@ TEST_P(RecordHeaderChannels, NamesEachChannelOnceInAscendingOrder) {
         EXPECT_EQ(header[first + 2], ch + "_zero");
     }
     EXPECT_EQ(header[LEADING_COLUMNS.size() + 3 * channel_count], "A_eps_ax");
-    EXPECT_EQ(header[header.size() - ADJUSTMENT_COLUMNS.size() - 4 - 1], "B_class");
-    EXPECT_EQ(header.back(), "advice_basis");
+    EXPECT_EQ(header[header.size() - CHOICE_COLUMNS.size() - ADJUSTMENT_COLUMNS.size() - 4 - 1], "B_class");
+    EXPECT_EQ(header.back(), "criterion");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -279,6 +283,23 @@ TEST_F(RecordEvents, DeleteRecordsWhichCaptureWithItsLabel) {
     expect_subject(cells);
     EXPECT_EQ(cells.at("load"), "10 kN");
     EXPECT_EQ(cells.at("orientation_deg"), "90");
+}
+
+// The plan and the criterion each in its own column, by the names the operator chose them by (a comma
+// in a criterion's name stays in its cell).
+TEST_F(RecordEvents, PlanAndCriterionRecordTheirNamesOnly) {
+    const Cells plan = read_back(plan_event(SUBJECT, "2026-12-15T21:28:00", "0\u00B0 and 180\u00B0"));
+    expect_filled_exactly(plan, columns_of({SUBJECT_COLUMNS, {"plan"}}));
+    EXPECT_EQ(plan.at("event"), "plan");
+    EXPECT_EQ(plan.at("time"), "2026-12-15T21:28:00");
+    EXPECT_EQ(plan.at("plan"), "0\u00B0 and 180\u00B0");
+    expect_subject(plan);
+
+    const Cells criterion =
+        read_back(criterion_event(SUBJECT, "2026-12-15T21:28:01", "Static tests, ductile metals (10.00 %)"));
+    expect_filled_exactly(criterion, columns_of({SUBJECT_COLUMNS, {"criterion"}}));
+    EXPECT_EQ(criterion.at("event"), "criterion");
+    EXPECT_EQ(criterion.at("criterion"), "Static tests, ductile metals (10.00 %)");
 }
 
 // ---- texts ----

@@ -1,6 +1,6 @@
 // The verification dialog on its own: what is its own (keys, texts, what is enabled, the table and the
 // boxes). Frames are handed to it as the window hands them on. What the run does with them is the
-// run's, tested without a window (tests/verification/verification_run_test.cpp).
+// run's, tested without a window (tests/run/verification_run_test.cpp).
 #include "csv_reader.h"
 #include "event_loop.h"
 #include "key_presses.h"
@@ -218,10 +218,10 @@ TEST_F(VerificationDialogTest, CaptureOfZeroedMeansAddsARowAndARecordLine) {
     }));
     EXPECT_EQ(d.capture_button->text(), "&Capture");
 
-    ASSERT_EQ(d.table->rowCount(), 1);
+    ASSERT_EQ(d.rows(), 1);
     QStringList cells;
-    for (int column = 0; column < d.table->columnCount(); ++column)
-        cells << d.table->item(0, column)->text();
+    for (int column = 0; column < d.columns(); ++column)
+        cells << d.cell(0, column);
     const Capture& capture = d.run.captures().front();
     EXPECT_EQ(cells.mid(2, 13),
               QStringList({"10 kN", "180°", QString::number(capture.frames), "2000", "141.421", "45.0",
@@ -231,8 +231,8 @@ TEST_F(VerificationDialogTest, CaptureOfZeroedMeansAddsARowAndARecordLine) {
     EXPECT_EQ(d.plan_status->text(), "Plan incomplete: 10 kN: no 0° capture.");
     EXPECT_EQ(cells[0], "1");
     EXPECT_EQ(d.message->text(), QStringLiteral("Capture 1 taken from %1 frames.").arg(capture.frames));
-    EXPECT_TRUE(d.table->item(0, 5)->toolTip().startsWith(QStringLiteral("channel 1: 2100 \u00B1 0")))
-        << d.table->item(0, 5)->toolTip().toStdString();
+    EXPECT_TRUE(d.tooltip(0, 5).startsWith(QStringLiteral("channel 1: 2100 \u00B1 0")))
+        << d.tooltip(0, 5).toStdString();
 }
 
 TEST_F(VerificationDialogTest, DeletedCaptureLeavesTheTable) {
@@ -245,12 +245,76 @@ TEST_F(VerificationDialogTest, DeletedCaptureLeavesTheTable) {
     ASSERT_TRUE(d.delete_button->isEnabled());
     d.delete_button->click();
 
-    ASSERT_EQ(d.table->rowCount(), 2);
-    EXPECT_EQ(d.table->item(0, 0)->text(), "1");
-    EXPECT_EQ(d.table->item(1, 0)->text(), "3"); // numbers stay with their captures
+    ASSERT_EQ(d.rows(), 2);
+    EXPECT_EQ(d.cell(0, 0), "1");
+    EXPECT_EQ(d.cell(1, 0), "3"); // numbers stay with their captures
     ASSERT_EQ(d.run.captures().size(), 2U);
     EXPECT_EQ(d.run.captures()[1].label.load, "15 kN");
     EXPECT_EQ(d.message->text(), "Capture 2 deleted; the record keeps it and says so.");
+}
+
+// The plan and criterion boxes choose the run's, which the record states by the boxes' texts; another
+// dialog on the same run shows what the run holds.
+TEST_F(VerificationDialogTest, PlanAndCriterionBoxesChooseTheRunsAndTheRecordNamesThem) {
+    d.plan->setCurrentIndex(1);
+    d.criterion->setCurrentIndex(2);
+    EXPECT_EQ(d.run.plan(), RunPlan::deg_0_180);
+    EXPECT_EQ(d.run.criterion(), 2U);
+    EXPECT_EQ(d.plan_status->text(), "Plan incomplete: no capture.");
+    d.load->setText("10 kN");
+    average(d.capture_button, LOADED);
+    EXPECT_EQ(d.plan_status->text(), "Plan incomplete: 10 kN: no 180° capture.");
+    d.plan->setCurrentIndex(3);
+
+    const RecordRead read = read_record(d.run.record().path());
+    ASSERT_EQ(read.lines.size(), 4U);
+    EXPECT_EQ(read.lines[0].at("event"), "plan");
+    EXPECT_EQ(read.lines[0].at("plan"), d.plan->itemText(1).toStdString());
+    EXPECT_EQ(read.lines[1].at("event"), "criterion");
+    EXPECT_EQ(read.lines[1].at("criterion"), d.criterion->itemText(2).toStdString());
+    EXPECT_EQ(read.lines[2].at("event"), "capture");
+    EXPECT_EQ(read.lines[3].at("event"), "plan");
+    EXPECT_EQ(read.lines[3].at("plan"), "Upright and inverted, each at 0° and 180°");
+
+    VerificationDialog other(session, nullptr);
+    VerificationDialogProbe o(other);
+    EXPECT_EQ(o.plan->currentIndex(), 3);
+    EXPECT_EQ(o.criterion->currentIndex(), 2);
+    EXPECT_EQ(read_record(d.run.record().path()).lines.size(), 4U)
+        << "showing the run's choices records nothing";
+}
+
+// The table follows the run: a repeated capture at the same load and position adds its spread to the
+// earlier row's uncertainty, a row selected stays selected while captures are added, and Delete capture
+// removes that row, its partner's uncertainty falling back.
+TEST_F(VerificationDialogTest, TheTableFollowsTheRunsCapturesAndTheirUncertainties) {
+    EXPECT_EQ(d.columns(), 17);
+    QStringList headings;
+    for (int column = 0; column < d.columns(); ++column)
+        headings << d.heading(column);
+    EXPECT_EQ(headings,
+              QStringList({"#", "Time", "Load", "Orientation", "Frames", "A axial", "A bending", "A phi [°]",
+                           "A %bending", "A class", "B axial", "B bending", "B phi [°]", "B %bending",
+                           "B class", "A u(%bending)", "B u(%bending)"}));
+    d.load->setText("10 kN");
+    average(d.capture_button, LOADED);
+    EXPECT_EQ(d.cell(0, 15), "0.00");
+    d.table->selectRow(0);
+
+    ChannelMap repeat = LOADED;
+    repeat[1] += 40.0; // plane A bends more the second time
+    average(d.capture_button, repeat);
+    ASSERT_EQ(d.rows(), 2);
+    EXPECT_NE(d.cell(0, 15), "0.00") << "the repeat's spread is the first capture's too";
+    EXPECT_NE(d.cell(1, 15), "0.00");
+    EXPECT_EQ(d.cell(0, 16), "0.00") << "plane B read the same both times";
+
+    ASSERT_TRUE(d.delete_button->isEnabled()) << "the row selected stays selected";
+    d.delete_button->click();
+    ASSERT_EQ(d.rows(), 1);
+    EXPECT_EQ(d.cell(0, 0), "2");
+    EXPECT_EQ(d.cell(0, 15), "0.00");
+    EXPECT_EQ(d.message->text(), "Capture 1 deleted; the record keeps it and says so.");
 }
 
 TEST(VerificationRecord, UnwritableRecordWarnsNamingThePathAndTheNextCaptureWritesBoth) {
@@ -276,15 +340,17 @@ TEST(VerificationRecord, UnwritableRecordWarnsNamingThePathAndTheNextCaptureWrit
     EXPECT_TRUE(boxes.seen[0].text.contains(
         QDir::toNativeSeparators(QString::fromStdU16String(d.run.record().path().u16string()))))
         << boxes.seen[0].text.toStdString();
-    EXPECT_EQ(d.table->rowCount(), 1);
+    EXPECT_EQ(d.rows(), 1);
 
     std::filesystem::create_directory(missing);
     capture();
     EXPECT_EQ(boxes.seen.size(), 1U);
-    EXPECT_EQ(d.table->rowCount(), 2);
+    EXPECT_EQ(d.rows(), 2);
     const RecordRead read = read_record(d.run.record().path());
-    ASSERT_EQ(read.lines.size(), 2U);
-    EXPECT_EQ(read.lines[0].at("event"), "capture");
-    EXPECT_EQ(read.lines[1].at("event"), "capture");
+    ASSERT_EQ(read.lines.size(), 4U);
+    EXPECT_EQ(read.lines[0].at("event"), "plan");
+    EXPECT_EQ(read.lines[1].at("event"), "criterion");
+    EXPECT_EQ(read.lines[2].at("event"), "capture");
+    EXPECT_EQ(read.lines[3].at("event"), "capture");
 }
 } // namespace

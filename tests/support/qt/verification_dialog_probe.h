@@ -4,11 +4,13 @@
 
 #include "verification_dialog.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 
 /// Refers to the controls and the run of one dialog. Lives no longer than the dialog. GUI thread.
@@ -46,9 +48,23 @@ public:
     QLabel* message;
     QLabel* plan_status;
     QTableWidget* plan_table;
-    QTableWidget* table;
+    QTableView* table; ///< the captures, a view of the run's
     const VerificationRun& run;
 
     /// Whether a zero or capture is being averaged.
     [[nodiscard]] bool averaging() const { return run.averaging() != VerificationRun::Averaging::none; }
+
+    /// The capture table as it shows: its rows and columns, a cell's text and tooltip, a column's heading.
+    [[nodiscard]] int rows() const { return table->model()->rowCount(); }
+    [[nodiscard]] int columns() const { return table->model()->columnCount(); }
+    [[nodiscard]] QString cell(int row, int column) const { return shown(row, column, Qt::DisplayRole); }
+    [[nodiscard]] QString tooltip(int row, int column) const { return shown(row, column, Qt::ToolTipRole); }
+    [[nodiscard]] QString heading(int column) const {
+        return table->model()->headerData(column, Qt::Horizontal).toString();
+    }
+
+private:
+    [[nodiscard]] QString shown(int row, int column, int role) const {
+        return table->model()->data(table->model()->index(row, column), role).toString();
+    }
 };

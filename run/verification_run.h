@@ -1,9 +1,11 @@
 #pragma once
 // A verification run as a plain object: the zero in force, the captures in the order taken with their
-// numbers, the averaging under way, and the run's record, to which every zero, capture, cleared zero
-// and deleted capture is appended as it happens. No widget and no timer: whoever drives it (the
+// numbers, the plan and acceptance criterion chosen, the averaging under way, and the run's record, to
+// which every zero, capture, cleared zero, deleted capture and change of plan or criterion is appended
+// as it happens. No widget and no timer: whoever drives it (the
 // verification dialog, a test) hands it the frames and tells it the time. Depends on the run's
-// arithmetic (this folder) and its record file (run_record/); no Qt.
+// arithmetic (verification/), its report's content (run_report.h) and its record file (run_record/);
+// no Qt.
 
 #include "adjustment_report.h"
 #include "capture.h"
@@ -48,6 +50,20 @@ public:
     void set_subject(RunSubject subject) { subject_ = std::move(subject); }
     [[nodiscard]] const RunSubject& subject() const { return subject_; }
 
+    /// The plan the report's verdict needs complete; the free plan until one is chosen. The plan and
+    /// criterion in force open the record (a "plan" and a "criterion" line before its first other
+    /// line); a change after that is recorded at once. Nothing when `plan` is the plan in force.
+    [[nodiscard]] std::optional<RunOutcome> set_plan(RunPlan plan, const RunClock& now);
+    /// The acceptance criterion the verdict is judged by, by its index into criteria(); the first until
+    /// one is chosen. Recorded as the plan is; nothing when it is the criterion in force. Refused, and
+    /// nothing changes, for an index past the last criterion.
+    [[nodiscard]] std::optional<RunOutcome> set_criterion(std::size_t index, const RunClock& now);
+    [[nodiscard]] RunPlan plan() const { return choices_.plan; }
+    [[nodiscard]] std::size_t criterion() const { return choices_.criterion; }
+    [[nodiscard]] const RunChoices& choices() const { return choices_; }
+    /// The criteria to choose from: the configured ones (the shipped ones when the settings name none).
+    [[nodiscard]] const std::vector<AcceptanceCriterion>& criteria() const { return criteria_; }
+
     /// Starts averaging the raw frames for `duration_ms` into a zero. Refused while an averaging is under
     /// way or after the display stopped.
     [[nodiscard]] RunOutcome start_zero(const RunClock& now, long long duration_ms,
@@ -91,10 +107,9 @@ public:
     /// Nothing to do for an index past the last capture.
     [[nodiscard]] std::optional<RunOutcome> delete_capture(std::size_t index, const RunClock& now);
 
-    /// The report of the run as it stands, judged by the plan and criterion chosen. Throws SectionMapError
+    /// The report of the run as it stands, judged by the run's plan and criterion. Throws SectionMapError
     /// when a capture's planes can't be formed for its uncertainty.
-    [[nodiscard]] RunReport report(const std::string& saved_at, const RunFacts& facts,
-                                   const RunChoices& choices = {}) const;
+    [[nodiscard]] RunReport report(const std::string& saved_at, const RunFacts& facts) const;
 
     [[nodiscard]] const std::optional<Zero>& zero() const { return zero_; }
     [[nodiscard]] const std::vector<Capture>& captures() const { return captures_; }
@@ -109,12 +124,21 @@ private:
     [[nodiscard]] std::optional<RunOutcome> averaged_capture(Capture& capture) const;
     [[nodiscard]] std::optional<RunOutcome> start_refusal(Averaging kind) const;
     void start(Averaging kind, const RunClock& now, long long duration_ms);
-    /// Appends the event's line; false when it couldn't be written.
+    /// Appends the event's line, after the plan's and criterion's lines when it is the record's first;
+    /// false when it couldn't be written.
     bool record(const RecordEvent& event, const RunClock& now);
+    /// Appends the line of a changed choice once the record is open; nothing to write before.
+    RunOutcome record_choice(const RecordEvent& event, const RunClock& now);
+    [[nodiscard]] RecordEvent plan_line(const RunClock& now) const;
+    [[nodiscard]] RecordEvent criterion_line(const RunClock& now) const;
+    bool append(const RecordEvent& event, const RunClock& now);
 
     Settings settings_;
+    std::vector<AcceptanceCriterion> criteria_;
     RunSubject subject_;
+    RunChoices choices_;
     RunRecordFile record_;
+    bool choices_recorded_ = false; ///< the record opened with the plan and criterion in force
 
     Averaging averaging_ = Averaging::none;
     FrameAverager averager_;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <iomanip>
@@ -83,6 +84,7 @@ std::vector<CsvRow> record_rows(const std::filesystem::path& file) {
     return read_csv(file_bytes(file), CsvLineEnds::crlf);
 }
 
+// The record's lines after the plan and criterion it opens with.
 std::vector<RecordLine> record_lines(const std::filesystem::path& file) {
     const std::vector<CsvRow> rows = record_rows(file);
     std::vector<RecordLine> lines;
@@ -91,7 +93,10 @@ std::vector<RecordLine> record_lines(const std::filesystem::path& file) {
         RecordLine line;
         for (std::size_t c = 0; c < rows[r].size() && c < rows[0].size(); ++c)
             line[rows[0][c]] = rows[r][c];
-        lines.push_back(line);
+        if (r > 2)
+            lines.push_back(line);
+        else
+            EXPECT_EQ(line.at("event"), r == 1 ? "plan" : "criterion");
     }
     return lines;
 }
@@ -348,7 +353,7 @@ TEST_F(WithoutFixture, NoModelAdviceSaysWhyAndTheTrialsGiveTheLearnedOne) {
     EXPECT_EQ(adjustment.advice().advice->basis, AdviceBasis::learned);
 }
 
-TEST_F(AdjustmentRunTest, TheRecordHoldsEachEventWithItsMoveAndAdviceInTheLastColumns) {
+TEST_F(AdjustmentRunTest, TheRecordHoldsEachEventWithItsMoveAndAdviceInItsOwnColumns) {
     ASSERT_FALSE(baseline(truth.frame()).refused);
     ASSERT_FALSE(trial(Adjuster::angularity, 0.05, 90.0).refused);
     ASSERT_FALSE(after_move().refused);
@@ -357,10 +362,11 @@ TEST_F(AdjustmentRunTest, TheRecordHoldsEachEventWithItsMoveAndAdviceInTheLastCo
     const std::vector<CsvRow> rows = record_rows(run.record().path());
     ASSERT_FALSE(rows.empty());
     const CsvRow& header = rows[0];
-    ASSERT_GE(header.size(), ADJUSTMENT_COLUMNS.size());
-    EXPECT_EQ(std::vector<std::string>(header.end() - static_cast<std::ptrdiff_t>(ADJUSTMENT_COLUMNS.size()),
-                                       header.end()),
-              ADJUSTMENT_COLUMNS);
+    // After the probe's and the zero's columns.
+    const auto first = std::find(header.begin(), header.end(), ADJUSTMENT_COLUMNS.front());
+    ASSERT_GE(std::distance(first, header.end()), std::ssize(ADJUSTMENT_COLUMNS));
+    EXPECT_EQ(*(first - 1), "zero_mode");
+    EXPECT_EQ(std::vector<std::string>(first, first + std::ssize(ADJUSTMENT_COLUMNS)), ADJUSTMENT_COLUMNS);
     EXPECT_EQ(header[0], "time");
     EXPECT_EQ(header[1], "event");
 

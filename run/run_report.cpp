@@ -2,6 +2,11 @@
 
 #include <utility>
 
+std::vector<AcceptanceCriterion> criteria_in_force(const Settings& settings) {
+    return settings.ACCEPTANCE_CRITERIA.empty() ? shipped_acceptance_criteria()
+                                                : settings.ACCEPTANCE_CRITERIA;
+}
+
 RunReport make_report(const std::string& saved_at, const RunFacts& facts, const RunSubject& subject,
                       const std::optional<Zero>& zero, const std::vector<Capture>& captures,
                       const Settings& settings, const RunChoices& choices) {
@@ -28,8 +33,7 @@ RunReport make_report(const std::string& saved_at, const RunFacts& facts, const 
     for (const HeightBending& h : report.heights)
         report.height_uncertainties.push_back(machine_uncertainty(h, report.estimates));
     report.plan = plan_matrix(choices.plan, captures);
-    const std::vector<AcceptanceCriterion> criteria =
-        settings.ACCEPTANCE_CRITERIA.empty() ? shipped_acceptance_criteria() : settings.ACCEPTANCE_CRITERIA;
+    const std::vector<AcceptanceCriterion> criteria = criteria_in_force(settings);
     const AcceptanceCriterion& criterion =
         criteria[choices.criterion < criteria.size() ? choices.criterion : 0];
     report.acceptance = judge_acceptance(

@@ -38,8 +38,40 @@ std::string trimmed(const std::string& text) {
 }
 
 VerificationRun::VerificationRun(Settings settings, std::filesystem::path record_directory)
-    : settings_(std::move(settings)),
+    : settings_(std::move(settings)), criteria_(criteria_in_force(settings_)),
       record_(std::move(record_directory), record_header(settings_.CHANNELS)) {}
+
+std::optional<RunOutcome> VerificationRun::set_plan(RunPlan plan, const RunClock& now) {
+    if (plan == choices_.plan)
+        return std::nullopt;
+    choices_.plan = plan;
+    return record_choice(plan_line(now), now);
+}
+
+std::optional<RunOutcome> VerificationRun::set_criterion(std::size_t index, const RunClock& now) {
+    if (index >= criteria_.size())
+        return refusal("Criterion refused: there are " + std::to_string(criteria_.size()) +
+                       " acceptance criteria; the one in force is kept.");
+    if (index == choices_.criterion)
+        return std::nullopt;
+    choices_.criterion = index;
+    return record_choice(criterion_line(now), now);
+}
+
+RunOutcome VerificationRun::record_choice(const RecordEvent& event, const RunClock& now) {
+    RunOutcome outcome = told({});
+    if (choices_recorded_)
+        outcome.record_failed = !append(event, now);
+    return outcome;
+}
+
+RecordEvent VerificationRun::plan_line(const RunClock& now) const {
+    return plan_event(subject_, now.local, plan_name(choices_.plan));
+}
+
+RecordEvent VerificationRun::criterion_line(const RunClock& now) const {
+    return criterion_event(subject_, now.local, criterion_label(criteria_[choices_.criterion]));
+}
 
 std::optional<RunOutcome> VerificationRun::start_refusal(Averaging kind) const {
     if (averaging_ != Averaging::none)
@@ -190,13 +222,23 @@ std::optional<RunOutcome> VerificationRun::delete_capture(std::size_t index, con
     return outcome;
 }
 
-RunReport VerificationRun::report(const std::string& saved_at, const RunFacts& facts,
-                                  const RunChoices& choices) const {
-    RunReport report = make_report(saved_at, facts, subject_, zero_, captures_, settings_, choices);
+RunReport VerificationRun::report(const std::string& saved_at, const RunFacts& facts) const {
+    RunReport report = make_report(saved_at, facts, subject_, zero_, captures_, settings_, choices_);
     report.adjustment = adjustment_;
     return report;
 }
 
 bool VerificationRun::record(const RecordEvent& event, const RunClock& now) {
+    if (!choices_recorded_) {
+        // Handed to the record file even when not yet written: it keeps them, in order, for the next try.
+        choices_recorded_ = true;
+        (void)append(plan_line(now), now);
+        (void)append(criterion_line(now), now);
+    }
+    // The file writes what it still holds before this line, so this line's success is theirs too.
+    return append(event, now);
+}
+
+bool VerificationRun::append(const RecordEvent& event, const RunClock& now) {
     return record_.append(record_line(event, settings_.CHANNELS), name_stamp(now.local));
 }

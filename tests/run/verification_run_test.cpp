@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -83,8 +84,16 @@ protected:
         EXPECT_FALSE(started.refused) << started.message;
         return average(frame);
     }
+    // The record's lines after the two it opens with, the plan and the criterion in force.
     [[nodiscard]] std::vector<std::map<std::string, std::string>> record() const {
-        return record_lines(run.record().path());
+        std::vector<std::map<std::string, std::string>> lines = record_lines(run.record().path());
+        if (lines.empty())
+            return lines;
+        EXPECT_GE(lines.size(), 2U);
+        for (std::size_t i = 0; i < 2 && i < lines.size(); ++i)
+            EXPECT_EQ(lines[i].at("event"), i == 0 ? "plan" : "criterion");
+        lines.erase(lines.begin(), lines.begin() + std::min<std::ptrdiff_t>(2, std::ssize(lines)));
+        return lines;
     }
 };
 
@@ -296,6 +305,92 @@ TEST_F(RunTest, ReportHoldsTheRunAsItStands) {
     EXPECT_EQ(report.captures[0].a.measures.gauge_max, run.captures()[0].a.measures.gauge_max);
 }
 
+// The plan and criterion in force open the record, named as the operator chose them, and each change
+// follows at once; choosing the one in force again writes nothing.
+TEST_F(RunTest, ThePlanAndCriterionInForceOpenTheRecordAndEachChangeFollows) {
+    EXPECT_EQ(run.plan(), RunPlan::free);
+    EXPECT_EQ(run.criterion(), 0U);
+    ASSERT_TRUE(run.set_plan(RunPlan::deg_0_180, tick(0)).has_value());
+    EXPECT_FALSE(run.set_plan(RunPlan::deg_0_180, tick(0)).has_value()) << "the plan in force";
+    EXPECT_FALSE(run.set_criterion(0, tick(0)).has_value()) << "the criterion in force";
+    EXPECT_FALSE(run.record().created()) << "a choice alone opens no record";
+
+    run.set_subject({"Frame 7", "", "", "", ""});
+    zero(OFFSETS);
+    const std::string zeroed_at = run.zero()->taken_at;
+    const std::optional<RunOutcome> criterion = run.set_criterion(2, tick(0));
+    ASSERT_TRUE(criterion.has_value());
+    EXPECT_FALSE(criterion->refused);
+    EXPECT_FALSE(criterion->record_failed);
+    EXPECT_FALSE(run.set_criterion(2, tick(0)).has_value());
+    const RunClock replanned = tick(0);
+    ASSERT_TRUE(run.set_plan(RunPlan::upright_inverted_0_180, replanned).has_value());
+    EXPECT_FALSE(run.set_plan(RunPlan::upright_inverted_0_180, tick(0)).has_value());
+    EXPECT_EQ(run.plan(), RunPlan::upright_inverted_0_180);
+    EXPECT_EQ(run.criterion(), 2U);
+
+    const std::vector<CsvRow> rows = read_csv(file_bytes(run.record().path()), CsvLineEnds::crlf);
+    ASSERT_FALSE(rows.empty());
+    const auto basis = std::find(rows[0].begin(), rows[0].end(), "advice_basis");
+    ASSERT_GE(std::distance(basis, rows[0].end()), 3) << "plan and criterion follow advice_basis";
+    EXPECT_EQ(std::vector<std::string>(basis + 1, basis + 3),
+              (std::vector<std::string>{"plan", "criterion"}));
+
+    const auto lines = record_lines(run.record().path());
+    std::vector<std::string> events;
+    for (const auto& line : lines)
+        events.push_back(line.at("event"));
+    EXPECT_EQ(events, (std::vector<std::string>{"plan", "criterion", "zero", "criterion", "plan"}));
+    ASSERT_EQ(lines.size(), 5U);
+    // Opened at the first event's time, with the subject as every line has it.
+    EXPECT_EQ(lines[0].at("time"), zeroed_at);
+    EXPECT_EQ(lines[0].at("machine"), "Frame 7");
+    EXPECT_EQ(lines[0].at("plan"), "0° and 180°");
+    EXPECT_EQ(lines[0].at("criterion"), "");
+    EXPECT_EQ(lines[1].at("time"), zeroed_at);
+    EXPECT_EQ(lines[1].at("criterion"), "Static tests, ductile metals (10.00 %)");
+    EXPECT_EQ(lines[1].at("plan"), "");
+    EXPECT_EQ(lines[2].at("plan"), "");
+    EXPECT_EQ(lines[2].at("criterion"), "");
+    EXPECT_EQ(lines[3].at("criterion"), "Fatigue tests (5.00 %)");
+    EXPECT_EQ(lines[4].at("plan"), "Upright and inverted, each at 0° and 180°");
+    EXPECT_EQ(lines[4].at("time"), replanned.local);
+}
+
+TEST_F(RunTest, ACriterionPastTheLastIsRefusedAndTheOneInForceKept) {
+    ASSERT_EQ(run.criteria().size(), 3U);
+    ASSERT_TRUE(run.set_criterion(1, tick(0)).has_value());
+    const std::optional<RunOutcome> past = run.set_criterion(3, tick(0));
+    ASSERT_TRUE(past.has_value());
+    EXPECT_TRUE(past->refused);
+    EXPECT_EQ(past->message, "Criterion refused: there are 3 acceptance criteria; the one in force is kept.");
+    EXPECT_EQ(run.criterion(), 1U);
+    capture("10 kN", 0, LOADED);
+    EXPECT_EQ(record_lines(run.record().path())[1].at("criterion"),
+              "Static tests, brittle metals and composites (8.00 %)");
+}
+
+// The report is judged by the run's own plan and criterion, as they stand when it is made.
+TEST_F(RunTest, TheReportIsJudgedByTheRunsPlanAndCriterion) {
+    capture("10 kN", 0, LOADED);
+    capture("10 kN", 180, LOADED);
+    const RunReport free = run.report("2026-12-16T11:00:00", {});
+    EXPECT_EQ(free.plan.plan, RunPlan::free);
+    EXPECT_TRUE(free.plan.complete);
+    EXPECT_EQ(free.acceptance.criterion.name, "Static tests, ductile metals");
+    EXPECT_NE(free.acceptance.outcome, Outcome::incomplete);
+
+    ASSERT_TRUE(run.set_plan(RunPlan::deg_0_90_180_270, tick(0)).has_value());
+    ASSERT_TRUE(run.set_criterion(2, tick(0)).has_value());
+    const RunReport quarters = run.report("2026-12-16T11:00:01", {});
+    EXPECT_EQ(quarters.plan.plan, RunPlan::deg_0_90_180_270);
+    EXPECT_FALSE(quarters.plan.complete);
+    EXPECT_EQ(quarters.acceptance.outcome, Outcome::incomplete);
+    EXPECT_EQ(quarters.acceptance.incomplete_because, "10 kN: no 90° and no 270° capture");
+    EXPECT_EQ(quarters.acceptance.criterion.name, "Fatigue tests");
+    EXPECT_DOUBLE_EQ(quarters.acceptance.criterion.max_percent, 5.0);
+}
+
 TEST(RunRecord, AnEventNotWrittenIsReportedAndWrittenWithTheNext) {
     TempDir work;
     const std::filesystem::path missing = work.path() / "not yet";
@@ -315,9 +410,16 @@ TEST(RunRecord, AnEventNotWrittenIsReportedAndWrittenWithTheNext) {
     std::filesystem::create_directory(missing);
     EXPECT_FALSE(capture("2026-12-16T10:00:05").record_failed);
     const auto lines = record_lines(run.record().path());
-    ASSERT_EQ(lines.size(), 2U);
-    EXPECT_EQ(lines[0].at("time"), "2026-12-16T10:00:00");
-    EXPECT_EQ(lines[1].at("time"), "2026-12-16T10:00:05");
+    // The plan and criterion that open the record waited with the first capture's line.
+    ASSERT_EQ(lines.size(), 4U);
+    const std::vector<std::pair<std::string, std::string>> expected{{"plan", "2026-12-16T10:00:00"},
+                                                                    {"criterion", "2026-12-16T10:00:00"},
+                                                                    {"capture", "2026-12-16T10:00:00"},
+                                                                    {"capture", "2026-12-16T10:00:05"}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(lines[i].at("event"), expected[i].first) << "line " << i;
+        EXPECT_EQ(lines[i].at("time"), expected[i].second) << "line " << i;
+    }
     EXPECT_EQ(run.record().path().filename(), "alignment_run_20261216_100000.csv")
         << "named when its first event happened";
 }

@@ -30,8 +30,12 @@ struct RunFacts {
 /// What the operator chose for the run's verdict.
 struct RunChoices {
     RunPlan plan = RunPlan::free;
-    std::size_t criterion = 0; ///< index into Settings::ACCEPTANCE_CRITERIA
+    std::size_t criterion = 0; ///< index into the criteria in force (criteria_in_force)
 };
+
+/// The acceptance criteria a run chooses from: the configured ones, or the shipped ones when the
+/// settings name none.
+[[nodiscard]] std::vector<AcceptanceCriterion> criteria_in_force(const Settings& settings);
 
 /// Everything the report shows, computed; its writers lay it out and compute nothing.
 struct RunReport {

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Both run dialogs of the program on the simulated amplifier, on a lab laptop's screen: Xvfb at
+# 1366 x 768 with Qt scaled to 125 % (QT_SCALE_FACTOR=1.25, 1093 x 614 logical pixels). Ctrl+R opens
+# "Verification run", Ctrl+J "Alignment adjustment"; each must lie inside the screen, and a screenshot
+# of the screen is taken with each open. Whether every control is whole inside the dialog is the
+# in-process test's (tests/view/laptop_screen_test.cpp, run under Xvfb as LaptopScreen.InRealXWindows).
+# Usage: laptop_screen_check.sh <alignment_view> [folder for the screenshots]
+# The screenshots are verification_dialog_1366x768.png and adjustment_dialog_1366x768.png (docs/ keeps
+# them: run with docs as the folder to renew them).
+set -uo pipefail
+program=$(realpath "$1")
+out=${2:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+[ -n "$out" ] || out=$work/shots
+mkdir -p "$out" && out=$(cd "$out" && pwd)
+command -v import >/dev/null || { echo "import (ImageMagick) is missing: scripts/setup.sh installs it"; exit 1; }
+
+cat >"$work/session.sh" <<'SESSION'
+#!/usr/bin/env bash
+program=$1; work=$2; out=$3
+unset QT_QPA_PLATFORM
+export QT_SCALE_FACTOR=1.25
+cd "$work" || exit 2
+"$program" >"$work/out" 2>"$work/err" &
+pid=$!
+fail() { echo "$1"; kill -9 "$pid" 2>/dev/null; exit 2; }
+if ! window=$(timeout 30 xdotool search --sync --onlyvisible --name "Bending vectors" | head -n 1) || [ -z "$window" ]; then
+    fail "the window did not appear"
+fi
+# Opens a dialog by its keys, checks that it lies inside the screen, and takes the screenshot.
+dialog_shot() {
+    local keys=$1 title=$2 file=$3 dialog X Y WIDTH HEIGHT
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers "$keys"
+    if ! dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "$title" | head -n 1) || [ -z "$dialog" ]; then
+        fail "$keys opened no dialog \"$title\""
+    fi
+    sleep 1.5 # laid out and painted, the display running behind it
+    eval "$(xdotool getwindowgeometry --shell "$dialog")"
+    echo "$title: ${WIDTH}x${HEIGHT} at $X,$Y"
+    if [ "$X" -lt 0 ] || [ "$Y" -lt 0 ] || [ $((X + WIDTH)) -gt 1366 ] || [ $((Y + HEIGHT)) -gt 768 ]; then
+        fail "\"$title\" runs off the 1366x768 screen"
+    fi
+    import -window root "$out/$file" || fail "no screenshot of \"$title\""
+    xdotool windowfocus --sync "$dialog"
+    xdotool key --clearmodifiers Escape
+    sleep 0.5
+}
+dialog_shot ctrl+r "Verification run" verification_dialog_1366x768.png
+dialog_shot ctrl+j "Alignment adjustment" adjustment_dialog_1366x768.png
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers ctrl+q
+for _ in $(seq 1 150); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the program is still running after ctrl+q"
+wait "$pid"
+echo "exit status $?"
+SESSION
+chmod +x "$work/session.sh"
+
+result=$(xvfb-run -a -s "-screen 0 1366x768x24" "$work/session.sh" "$program" "$work" "$out")
+echo "$result"
+echo "--- standard error"; cat "$work/err"
+[ "$(tail -n 1 <<<"$result")" = "exit status 0" ] || exit 1
+for file in verification_dialog_1366x768.png adjustment_dialog_1366x768.png; do
+    [ -s "$out/$file" ] || { echo "no screenshot $out/$file"; exit 1; }
+done
+echo "both dialogs inside the screen; screenshots in $out"
