@@ -61,9 +61,11 @@ echo "--- record"; [ -n "$record" ] && cat "$record"
 echo "--- standard error"; cat "$work/err"
 [ "$result" = "exit status 0" ] || exit 1
 [ -n "$record" ] || { echo "no record written"; exit 1; }
-# The events in order, and the trial's cells: the record's last eight columns.
+# The events in order, and the trial's cells.
 events=$(tail -n +2 "$record" | cut -d, -f2 | tr -d '\r' | paste -sd' ')
 [ "$events" = "baseline advice trial after_move advice" ] || { echo "events: $events"; exit 1; }
-trial=$(grep ',trial,' "$record" | tr -d '\r' | awk -F, '{print $(NF-7) "," $(NF-6) "," $(NF-5)}')
+# The adjuster, amount and toward_deg cells, found by their names in the header.
+trial=$(tr -d '\r' <"$record" | awk -F, 'NR == 1 { for (i = 1; i <= NF; ++i) if ($i == "adjuster") c = i }
+    $2 == "trial" { print $c "," $(c + 1) "," $(c + 2) }')
 [ "$trial" = "concentricity,0.1,0.0" ] || { echo "trial cells: $trial"; exit 1; }
 echo "keyboard flow recorded"

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <iomanip>
@@ -357,10 +358,10 @@ TEST_F(AdjustmentRunTest, TheRecordHoldsEachEventWithItsMoveAndAdviceInTheLastCo
     const std::vector<CsvRow> rows = record_rows(run.record().path());
     ASSERT_FALSE(rows.empty());
     const CsvRow& header = rows[0];
-    ASSERT_GE(header.size(), ADJUSTMENT_COLUMNS.size());
-    EXPECT_EQ(std::vector<std::string>(header.end() - static_cast<std::ptrdiff_t>(ADJUSTMENT_COLUMNS.size()),
-                                       header.end()),
-              ADJUSTMENT_COLUMNS);
+    // The adjustment's columns together, after the verification's; only the check comes after them.
+    EXPECT_NE(std::search(header.begin(), header.end(), ADJUSTMENT_COLUMNS.begin(), ADJUSTMENT_COLUMNS.end()),
+              header.end());
+    EXPECT_EQ(header.back(), "check");
     EXPECT_EQ(header[0], "time");
     EXPECT_EQ(header[1], "event");
 
