@@ -23,7 +23,7 @@ namespace {
 // The columns the record gained after its first version; a record of that version lacks all of them.
 constexpr std::string_view LATER_COLUMNS[] = {"plan", "criterion", CHECK_COLUMN};
 
-constexpr std::string_view PLANE_NUMBER_COLUMNS[] = {"eps_ax",  "eps_bx",         "eps_by",
+constexpr std::string_view PLANE_NUMBER_COLUMNS[] = {"eps_ax",    "eps_bx",  "eps_by",
                                                      "eps_b_mag", "phi_deg", "percent_bending"};
 constexpr std::string_view PLANE_CLASS_COLUMN = "class";
 
@@ -74,7 +74,8 @@ std::vector<int> channels_named(const std::vector<std::string>& header) {
         if (!column.starts_with("ch") || !column.ends_with("_mean"))
             continue;
         const std::string_view digits = std::string_view(column).substr(2, column.size() - 7);
-        if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        if (digits.empty() ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
         const IntegerReading n = decimal_to_integer(false, digits);
         if (!n.overflow && n.magnitude <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
@@ -84,7 +85,8 @@ std::vector<int> channels_named(const std::vector<std::string>& header) {
 }
 
 // Why `header` isn't `expected`: the first column that differs, or the count.
-std::string header_difference(const std::vector<std::string>& header, const std::vector<std::string>& expected) {
+std::string header_difference(const std::vector<std::string>& header,
+                              const std::vector<std::string>& expected) {
     for (std::size_t i = 0; i < header.size() && i < expected.size(); ++i) {
         if (header[i] != expected[i])
             return "not a run record: the header's column " + std::to_string(i + 1) + " is " +
@@ -104,8 +106,8 @@ void take_header(const std::vector<std::string>& header, const std::vector<int>&
     if (header != current && header != earlier) {
         const std::vector<std::string> wanted = current_columns(configured);
         const std::vector<std::string> wanted_earlier = earlier_columns(wanted);
-        throw Refusal{1, header_difference(header, header.size() == wanted_earlier.size() ? wanted_earlier
-                                                                                           : wanted)};
+        throw Refusal{
+            1, header_difference(header, header.size() == wanted_earlier.size() ? wanted_earlier : wanted)};
     }
     if (named != configured)
         throw Refusal{1, "the record holds channels " + listed(named) + " where the configuration names " +
@@ -151,7 +153,8 @@ public:
         const std::optional<IntegerReading> value = integer_from_text(cell);
         constexpr auto LARGEST = static_cast<std::uint64_t>(std::numeric_limits<long long>::max());
         if (!value || value->overflow || value->magnitude > LARGEST)
-            throw Refusal{line_, std::string(column) + " is " + in_quotes(cell) + ", which is not a whole number."};
+            throw Refusal{line_,
+                          std::string(column) + " is " + in_quotes(cell) + ", which is not a whole number."};
         const auto magnitude = static_cast<long long>(value->magnitude);
         return value->negative ? -magnitude : magnitude;
     }
@@ -216,7 +219,8 @@ RecordEvent event_of(const LineCells& cells, const std::vector<int>& channels) {
     for (const int channel : channels) {
         const std::string prefix = "ch" + std::to_string(channel) + "_";
         if (!cells.text(prefix + "mean").empty() || !cells.text(prefix + "std").empty())
-            e.channels[channel] = {cells.required_number(prefix + "mean"), cells.required_number(prefix + "std")};
+            e.channels[channel] = {cells.required_number(prefix + "mean"),
+                                   cells.required_number(prefix + "std")};
         if (const std::optional<double> zero = cells.number(prefix + "zero"))
             e.zero[channel] = *zero;
     }
@@ -243,13 +247,27 @@ RecordEvent event_of(const LineCells& cells, const std::vector<int>& channels) {
 }
 
 // The event's kind: its cell without an argument; `argument` gets what follows "delete " or "reopened ".
-enum class Kind { zero, clear_zero, capture, del, baseline, trial, after_move, advice, plan, criterion, reopened };
+enum class Kind {
+    zero,
+    clear_zero,
+    capture,
+    del,
+    baseline,
+    trial,
+    after_move,
+    advice,
+    plan,
+    criterion,
+    reopened
+};
 
 std::optional<Kind> kind_of(const std::string& event, std::string& argument) {
     static const std::map<std::string, Kind, std::less<>> PLAIN = {
-        {"zero", Kind::zero},         {"clear_zero", Kind::clear_zero}, {"capture", Kind::capture},
-        {"baseline", Kind::baseline}, {"trial", Kind::trial},           {"after_move", Kind::after_move},
-        {"advice", Kind::advice},     {"plan", Kind::plan},             {"criterion", Kind::criterion}};
+        {"zero", Kind::zero},          {"clear_zero", Kind::clear_zero},
+        {"capture", Kind::capture},    {"baseline", Kind::baseline},
+        {"trial", Kind::trial},        {"after_move", Kind::after_move},
+        {"advice", Kind::advice},      {"plan", Kind::plan},
+        {"criterion", Kind::criterion}};
     if (const auto plain = PLAIN.find(event); plain != PLAIN.end())
         return plain->second;
     const auto with_argument = [&](std::string_view word) {
@@ -259,8 +277,9 @@ std::optional<Kind> kind_of(const std::string& event, std::string& argument) {
         return true;
     };
     if (with_argument("delete")) {
-        const bool digits = argument.size() <= 9 && argument.front() != '0' &&
-                            std::all_of(argument.begin(), argument.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const bool digits =
+            argument.size() <= 9 && argument.front() != '0' &&
+            std::all_of(argument.begin(), argument.end(), [](char c) { return c >= '0' && c <= '9'; });
         return digits ? std::optional(Kind::del) : std::nullopt;
     }
     if (with_argument(REOPENED_EVENT))
@@ -270,7 +289,8 @@ std::optional<Kind> kind_of(const std::string& event, std::string& argument) {
 
 bool same_zero(const ChannelMap& a, const ChannelMap& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-        return x.first == y.first && std::bit_cast<std::uint64_t>(x.second) == std::bit_cast<std::uint64_t>(y.second);
+        return x.first == y.first &&
+               std::bit_cast<std::uint64_t>(x.second) == std::bit_cast<std::uint64_t>(y.second);
     });
 }
 
@@ -320,7 +340,8 @@ public:
             if (number > captures_)
                 throw out_of_order("no capture " + argument + " was recorded before it");
             if (const auto deleted = deleted_on_.find(number); deleted != deleted_on_.end())
-                throw out_of_order("capture " + argument + " was deleted on line " + std::to_string(deleted->second));
+                throw out_of_order("capture " + argument + " was deleted on line " +
+                                   std::to_string(deleted->second));
             deleted_on_[number] = recorded.line;
             recorded.capture_number = number;
             break;
@@ -413,7 +434,8 @@ void take_lines(std::string_view text, const std::string& file, std::size_t offs
     }
 }
 
-RecordReading read_or_refuse(std::string_view text, const std::string& file, const std::vector<int>& channels) {
+RecordReading read_or_refuse(std::string_view text, const std::string& file,
+                             const std::vector<int>& channels) {
     if (text.empty())
         throw Refusal{1, "not a run record: the file is empty."};
     const CsvRecord header = read_csv_record(text, 0);
@@ -425,7 +447,8 @@ RecordReading read_or_refuse(std::string_view text, const std::string& file, con
     take_header(header.fields, ascending(channels), reading);
     reading.whole_size = header.end;
     const int next_line =
-        1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(header.end), '\n'));
+        1 + static_cast<int>(
+                std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(header.end), '\n'));
     const std::string chain = chain_start(text.substr(0, header.last_separator));
     take_lines(text, file, header.end, next_line, chain, reading);
     return reading;
@@ -436,7 +459,8 @@ bool RecordReading::lacks(std::string_view column) const {
     return std::find(absent_columns.begin(), absent_columns.end(), column) != absent_columns.end();
 }
 
-RecordRead read_record_text(std::string_view text, const std::string& file, const std::vector<int>& channels) {
+RecordRead read_record_text(std::string_view text, const std::string& file,
+                            const std::vector<int>& channels) {
     try {
         return {read_or_refuse(text, file, channels), {}};
     } catch (const Refusal& refusal) {
