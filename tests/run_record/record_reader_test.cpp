@@ -2,16 +2,16 @@
 // written, numbers bit for bit; a record the program can't continue from, or can't read at all, is
 // named with its file, its line and the reason, and the file is left as it was.
 
+#include "adjustment_events.h"
 #include "csv_reader.h"
 #include "file_bytes.h"
 #include "path_text.h"
 #include "record_check.h"
 #include "record_lines.h"
 #include "record_reader.h"
+#include "reopened_event.h"
 #include "run_record_file.h"
 #include "temp_dir.h"
-#include "adjustment_events.h"
-#include "reopened_event.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,8 @@ std::vector<RecordEvent> every_event() {
     const ChannelMap hanging = {{1, 12.5}, {2, -3.25e-7}, {3, 1234567.0}};
     const ChannelMap clamped = {{1, 0.1}, {2, -0.0}, {3, 5e-324}};
     std::vector<RecordEvent> events;
-    events.push_back(zero_event(SUBJECT, time_of(0), 500, {{1, {12.5, 0.0625}}, {2, {-3.25e-7, 1e-9}}}, hanging));
+    events.push_back(
+        zero_event(SUBJECT, time_of(0), 500, {{1, {12.5, 0.0625}}, {2, {-3.25e-7, 1e-9}}}, hanging));
     events.back().zero_mode = "zeroed hanging free";
     events.push_back(capture_event(SUBJECT, capture(1, 0, ProbeEnd::upright, hanging)));
     events.push_back(capture_event(SUBJECT, capture(2, 180, ProbeEnd::inverted, hanging)));
@@ -78,10 +79,12 @@ std::vector<RecordEvent> every_event() {
     events.push_back(capture_event(SUBJECT, capture(3, 90, ProbeEnd::upright, {})));
     events.push_back(zero_event(SUBJECT, time_of(6), 20, {{1, {0.1, 0.0}}}, clamped));
     events.back().zero_mode = "zeroed clamped";
-    events.push_back(adjustment_capture_event("baseline", SUBJECT, capture(0, 0, ProbeEnd::upright, clamped)));
+    events.push_back(
+        adjustment_capture_event("baseline", SUBJECT, capture(0, 0, ProbeEnd::upright, clamped)));
     events.push_back(advice_event(SUBJECT, time_of(8), AdviceCells{0.405, 60.0, 0.161, -0.0, "model"}));
     events.push_back(trial_event(SUBJECT, time_of(9), "concentricity", 0.1, 359.9999999999999));
-    events.push_back(adjustment_capture_event("after_move", SUBJECT, capture(0, 0, ProbeEnd::upright, clamped)));
+    events.push_back(
+        adjustment_capture_event("after_move", SUBJECT, capture(0, 0, ProbeEnd::upright, clamped)));
     events.push_back(advice_event(SUBJECT, time_of(11), std::nullopt));
     events.push_back(bare("plan", 12));
     events.push_back(bare("criterion", 13));
@@ -169,8 +172,8 @@ TEST_F(WrittenRecord, EveryEventComesBackAsWritten) {
 // cells before ",check" start the chain; each line's check is the SHA-256 of the check before it and
 // the line's text before its last comma.
 TEST_F(WrittenRecord, ChecksChainAsDocumented) {
-    const fs::path path = write(
-        {bare("plan", 1, PLAIN_SUBJECT), bare("criterion", 2, PLAIN_SUBJECT), clear_zero_event({"a,b", "", ""}, "t")});
+    const fs::path path = write({bare("plan", 1, PLAIN_SUBJECT), bare("criterion", 2, PLAIN_SUBJECT),
+                                 clear_zero_event({"a,b", "", ""}, "t")});
     const std::string text = file_bytes(path);
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < text.size();) {
@@ -205,7 +208,7 @@ TEST(RecordCheck, IsTheSha256OfTheCheckBeforeAndTheCells) {
 struct RefusalCase {
     const char* name;
     void (*spoil)(std::string& text); ///< changes the text of the record of `every_event`
-    int line;                             ///< the line the message names
+    int line;                         ///< the line the message names
     const char* reason;
 };
 std::ostream& operator<<(std::ostream& out, const RefusalCase& c) {
@@ -227,11 +230,11 @@ class RecordRefusals : public WrittenRecord, public testing::WithParamInterface<
 // Line 2 is the zero, 4 the first capture, 6 the second, 8 the deletion, 10 the cleared zero, 12 the
 // capture without zero, 16 the baseline, 20 the trial.
 const RefusalCase REFUSALS[] = {
-    {"EmptyFile", [](std::string& t) { t.clear(); }, 1,
-     "not a run record: the file is empty."},
+    {"EmptyFile", [](std::string& t) { t.clear(); }, 1, "not a run record: the file is empty."},
     {"OtherCsv", [](std::string& t) { t = "a,b\r\n1,2\r\n"; }, 1,
      "not a run record: the header's column 1 is \"a\" where a run record's is \"time\"."},
-    {"HeaderCutShort", [](std::string& t) { t.resize(40); }, 1, "not a run record: the header is cut short (it has no line end)."},
+    {"HeaderCutShort", [](std::string& t) { t.resize(40); }, 1,
+     "not a run record: the header is cut short (it has no line end)."},
     {"ColumnRenamed", [](std::string& t) { replace_in(t, "", ",operator,", ",person,"); }, 1,
      "not a run record: the header's column 5 is \"person\" where a run record's is \"operator\"."},
     {"OtherChannels", [](std::string& t) { replace_in(t, "", "ch3_mean,ch3_std,ch3_zero,", ""); }, 1,
@@ -254,7 +257,8 @@ const RefusalCase REFUSALS[] = {
      "delete 3 out of order: no capture 3 was recorded before it."},
     {"ClearZeroWithoutZero", [](std::string& t) { replace_in(t, "", ",zero,", ",clear_zero,"); }, 2,
      "clear_zero out of order: no zero is in force."},
-    {"CaptureWithAnotherZero", [](std::string& t) { replace_in(t, ",capture,", ",1234567.0,", ",1234568.0,"); }, 4,
+    {"CaptureWithAnotherZero",
+     [](std::string& t) { replace_in(t, ",capture,", ",1234567.0,", ",1234568.0,"); }, 4,
      "capture out of order: its zero is not the zero recorded on line 2."},
     {"CaptureWithAZeroNoneInForce", [](std::string& t) { replace_in(t, "", ",zero,", ",plan,"); }, 4,
      "capture out of order: it has a zero, but none is in force."},
@@ -281,7 +285,9 @@ TEST_P(RecordRefusals, NameFileLineAndReasonAndChangeNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, RecordRefusals, testing::ValuesIn(REFUSALS),
-                         [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<RefusalCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Orders that only a record spoiled by hand shows, each read from the program's own lines.
 struct OrderCase {
@@ -306,18 +312,27 @@ const Capture PLAIN = capture(1, 0, ProbeEnd::upright, {});
 
 INSTANTIATE_TEST_SUITE_P(
     Events, RecordOrder,
-    testing::Values(
-        OrderCase{"DeletedTwice",
-                  {capture_event(SUBJECT, PLAIN), delete_event(SUBJECT, "t", PLAIN), delete_event(SUBJECT, "t", PLAIN)},
-                  6, "delete 1 out of order: capture 1 was deleted on line 4."},
-        OrderCase{"TrialBeforeBaseline", {trial_event(SUBJECT, "t", "angularity", 0.05, 90.0)}, 2,
-                  "trial out of order: no baseline was captured before it."},
-        OrderCase{"AfterMoveBeforeBaseline", {adjustment_capture_event("after_move", SUBJECT, PLAIN)}, 2,
-                  "after_move out of order: no baseline was captured before it."},
-        OrderCase{"AdviceBeforeBaseline", {advice_event(SUBJECT, "t", std::nullopt)}, 2,
-                  "advice out of order: no baseline was captured before it."},
-        OrderCase{"ReopenedFirst", {reopened_event(SUBJECT, "t", "1.4.0")}, 2,
-                  "reopened 1.4.0 out of order: no event was recorded before it."}),
+    testing::Values(OrderCase{"DeletedTwice",
+                              {capture_event(SUBJECT, PLAIN), delete_event(SUBJECT, "t", PLAIN),
+                               delete_event(SUBJECT, "t", PLAIN)},
+                              6,
+                              "delete 1 out of order: capture 1 was deleted on line 4."},
+                    OrderCase{"TrialBeforeBaseline",
+                              {trial_event(SUBJECT, "t", "angularity", 0.05, 90.0)},
+                              2,
+                              "trial out of order: no baseline was captured before it."},
+                    OrderCase{"AfterMoveBeforeBaseline",
+                              {adjustment_capture_event("after_move", SUBJECT, PLAIN)},
+                              2,
+                              "after_move out of order: no baseline was captured before it."},
+                    OrderCase{"AdviceBeforeBaseline",
+                              {advice_event(SUBJECT, "t", std::nullopt)},
+                              2,
+                              "advice out of order: no baseline was captured before it."},
+                    OrderCase{"ReopenedFirst",
+                              {reopened_event(SUBJECT, "t", "1.4.0")},
+                              2,
+                              "reopened 1.4.0 out of order: no event was recorded before it."}),
     [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
 // ---- a changed record is read, not continued ----
@@ -329,16 +344,18 @@ TEST_F(WrittenRecord, DigitChangedInACaptureIsNamedByItsLine) {
     ASSERT_TRUE(read.reading) << read.refusal;
     EXPECT_FALSE(read.reading->continuable());
     EXPECT_EQ(read.reading->chain_broken_line, 4);
-    EXPECT_EQ(read.reading->notes, (std::vector<std::string>{
-                                       at_line(4) + "the check doesn't match: this line was changed, or lines "
-                                                    "before it were removed or added. The record can be read, "
-                                                    "not continued."}));
+    EXPECT_EQ(
+        read.reading->notes,
+        (std::vector<std::string>{at_line(4) + "the check doesn't match: this line was changed, or lines "
+                                               "before it were removed or added. The record can be read, "
+                                               "not continued."}));
     ASSERT_EQ(read.reading->events.size(), every_event().size());
     EXPECT_EQ(read.reading->events[1].event.plane_a->result.eps_ax, 1500.35);
 }
 
 TEST_F(WrittenRecord, LineRemovedIsNamedByTheLineAfterIt) {
-    write({bare("plan", 1, PLAIN_SUBJECT), bare("criterion", 2, PLAIN_SUBJECT), bare("plan", 3, PLAIN_SUBJECT)});
+    write({bare("plan", 1, PLAIN_SUBJECT), bare("criterion", 2, PLAIN_SUBJECT),
+           bare("plan", 3, PLAIN_SUBJECT)});
     std::string text = file_bytes(file.path());
     const std::size_t second = text.find("\r\n", text.find(",plan,")) + 2;
     text.erase(second, text.find("\r\n", second) + 2 - second);
@@ -374,9 +391,10 @@ TEST_P(TornLastLine, IsLeftOutWithANote) {
     EXPECT_EQ(read.reading->events.size(), every_event().size());
     EXPECT_EQ(read.reading->whole_size, whole.size());
     EXPECT_TRUE(read.reading->continuable());
-    EXPECT_EQ(read.reading->notes, (std::vector<std::string>{at_line(torn_line) +
-                                                              "the last line is cut short (it has no line end) "
-                                                              "and is left out; the lines before it are used."}));
+    EXPECT_EQ(
+        read.reading->notes,
+        (std::vector<std::string>{at_line(torn_line) + "the last line is cut short (it has no line end) "
+                                                       "and is left out; the lines before it are used."}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
