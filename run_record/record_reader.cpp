@@ -6,6 +6,7 @@
 #include "path_text.h"
 #include "record_check.h"
 #include "reopened_event.h"
+#include "utf8_text.h"
 
 #include <algorithm>
 #include <bit>
@@ -405,6 +406,8 @@ void take_lines(std::string_view text, const std::string& file, std::size_t offs
                                     "the lines before it are used.");
             return;
         }
+        if (!is_valid_utf8(text.substr(record.begin, record.end - record.begin)))
+            throw Refusal{line, "not UTF-8 text."};
         if (record.fields.size() != reading.header.size())
             throw Refusal{line, std::to_string(record.fields.size()) + " cells where the header has " +
                                     std::to_string(reading.header.size()) + "."};
@@ -443,6 +446,8 @@ RecordReading read_or_refuse(std::string_view text, const std::string& file,
         throw Refusal{1, "not a run record: its first line is not CSV (" + header.error + ")."};
     if (!header.ended)
         throw Refusal{1, "not a run record: the header is cut short (it has no line end)."};
+    if (!is_valid_utf8(text.substr(0, header.end)))
+        throw Refusal{1, "not a run record: the header is not UTF-8 text."};
     RecordReading reading;
     take_header(header.fields, ascending(channels), reading);
     reading.whole_size = header.end;

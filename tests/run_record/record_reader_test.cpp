@@ -36,7 +36,9 @@ const std::string STAMP = "20261215_213005";
 const std::vector<int> CHANNELS = {3, 1, 2};
 
 // Texts a CSV writer must quote, a line break among them: each such line spans two lines of the file.
-const RunSubject SUBJECT = {"Zwick, \"Z250\"\r\nhall 2", "probe 17", "J. Meier", "AP-0815", "2027-06-30"};
+const RunSubject SUBJECT = {"Zwick, \"Z250\"\r\nPr\xc3\xbc"
+                            "fhalle 2",
+                            "probe 17", "J. Meier", "AP-0815", "2027-06-30"};
 
 std::string time_of(int n) {
     return "2026-12-15T21:" + std::to_string(30 + n) + ":05";
@@ -203,6 +205,26 @@ TEST(RecordCheck, IsTheSha256OfTheCheckBeforeAndTheCells) {
     EXPECT_EQ(chained.line, "abc," + ABC + "\r\n");
 }
 
+// The columns the reader takes back into an event. A column the record gains must be read back too:
+// into event_of in record_reader.cpp, and then into this list.
+TEST(RecordReaderColumns, AreEveryColumnTheRecordWrites) {
+    std::vector<std::string> read = {"time",     "event", "machine",         "specimen",
+                                     "operator", "load",  "orientation_deg", "frames"};
+    for (const char* column : {"ch1_mean", "ch1_std", "ch1_zero"})
+        read.emplace_back(column);
+    for (const char* plane : {"A", "B"}) {
+        for (const char* column :
+             {"eps_ax", "eps_bx", "eps_by", "eps_b_mag", "phi_deg", "percent_bending", "class"})
+            read.push_back(std::string(plane) + "_" + column);
+    }
+    for (const char* column :
+         {"probe_serial", "probe_calibration_due", "probe_end", "zero_mode", "adjuster", "amount",
+          "toward_deg", "advice_concentricity_amount", "advice_concentricity_toward_deg",
+          "advice_angularity_amount", "advice_angularity_toward_deg", "advice_basis"})
+        read.emplace_back(column);
+    EXPECT_EQ(read_csv(record_header({1})).front(), read);
+}
+
 // ---- refusals ----
 
 struct RefusalCase {
@@ -268,6 +290,8 @@ const RefusalCase REFUSALS[] = {
      "advice out of order: no baseline was captured before it."},
     {"TrialTwice", [](std::string& t) { replace_in(t, ",trial,", ",after_move,", ",trial,"); }, 22,
      "trial out of order: the trial move on line 20 was not captured after yet."},
+    {"NotUtf8", [](std::string& t) { replace_in(t, ",capture,", "J. Meier", "J. M\xfcller"); }, 4,
+     "not UTF-8 text."},
     {"DeleteWithoutNumber", [](std::string& t) { replace_in(t, "", ",delete 1,", ",delete 01,"); }, 8,
      "unknown event \"delete 01\"."},
 };
@@ -400,6 +424,7 @@ TEST_P(TornLastLine, IsLeftOutWithANote) {
 INSTANTIATE_TEST_SUITE_P(
     Cuts, TornLastLine,
     testing::Values(TornCase{"InsideTheQuotedMachine", [](const std::string& l) { return l.find('"') + 3; }},
+                    TornCase{"InsideACharacter", [](const std::string& l) { return l.find('\xc3') + 1; }},
                     TornCase{"HalfWay", [](const std::string& l) { return l.size() / 2; }},
                     TornCase{"BeforeTheCr", [](const std::string& l) { return l.size() - 2; }},
                     TornCase{"BeforeTheLf", [](const std::string& l) { return l.size() - 1; }}),
