@@ -24,7 +24,8 @@ inline std::vector<InputFile> files_in(const std::filesystem::path& dir) {
             files.push_back({entry.path()});
         }
     }
-    std::sort(files.begin(), files.end(), [](const InputFile& a, const InputFile& b) { return a.path < b.path; });
+    std::sort(files.begin(), files.end(),
+              [](const InputFile& a, const InputFile& b) { return a.path < b.path; });
     return files;
 }
 

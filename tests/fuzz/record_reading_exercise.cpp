@@ -53,7 +53,8 @@ RecordOutcome exercise_record_reading(std::string_view bytes) {
     require(reread.reading->continuable(), "events written again break the chain");
     require(reread.reading->events.size() == reading.events.size(), "events written again are more or fewer");
     for (std::size_t i = 0; i < reading.events.size(); ++i) {
-        require(record_line(reread.reading->events[i].event, CHANNELS) == record_line(reading.events[i].event, CHANNELS),
+        require(record_line(reread.reading->events[i].event, CHANNELS) ==
+                    record_line(reading.events[i].event, CHANNELS),
                 "an event written again reads back otherwise");
         require(reread.reading->events[i].capture_number == reading.events[i].capture_number,
                 "a capture's number changes when written again");

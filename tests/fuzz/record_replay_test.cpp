@@ -20,8 +20,8 @@ TEST_P(ReplayedRecord, IsReadOrRefusedAsPromised) {
     EXPECT_NO_THROW((void)exercise_record_reading(bytes));
 }
 
-INSTANTIATE_TEST_SUITE_P(RecordSeedCorpus, ReplayedRecord, testing::ValuesIn(files_in(RECORD_FUZZ_CORPUS_DIR)),
-                         input_test_name);
+INSTANTIATE_TEST_SUITE_P(RecordSeedCorpus, ReplayedRecord,
+                         testing::ValuesIn(files_in(RECORD_FUZZ_CORPUS_DIR)), input_test_name);
 INSTANTIATE_TEST_SUITE_P(RecordFindings, ReplayedRecord,
                          testing::ValuesIn(files_in(RECORD_FUZZ_REGRESSION_DIR)), input_test_name);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ReplayedRecord);
