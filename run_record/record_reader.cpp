@@ -58,7 +58,9 @@ std::vector<std::string> earlier_columns(std::vector<std::string> columns) {
 }
 
 std::string in_quotes(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string quoted(1, '"');
+    quoted.append(text).push_back('"');
+    return quoted;
 }
 
 std::string listed(const std::vector<int>& numbers) {
