@@ -1,5 +1,7 @@
 #include "run_record_file.h"
 
+#include "record_check.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
@@ -167,15 +169,20 @@ bool append_lines(const fs::path& path, const std::string& header, const std::ve
 }
 } // namespace
 
-RunRecordFile::RunRecordFile(fs::path directory, std::string header)
-    : directory_(std::move(directory)), header_(std::move(header)) {}
+RunRecordFile::RunRecordFile(fs::path directory, std::string header) : directory_(std::move(directory)) {
+    const std::string_view cells = without_line_end(header);
+    header_.append(cells).append(",").append(CHECK_COLUMN).append("\r\n");
+    chain_ = chain_start(cells);
+}
 
 fs::path RunRecordFile::path() const {
     return path_;
 }
 
 bool RunRecordFile::append(const std::string& line, const std::string& stamp) {
-    pending_.push_back(line);
+    ChainedLine chained = chained_line(line, chain_);
+    pending_.push_back(std::move(chained.line));
+    chain_ = std::move(chained.check);
 
     if (!created_) {
         // A path chosen by an earlier, failed attempt is tried again first; only if someone else has
@@ -193,5 +200,6 @@ bool RunRecordFile::append(const std::string& line, const std::string& stamp) {
     if (!append_lines(path_, header_, pending_))
         return false;
     pending_.clear();
+    last_check_ = chain_;
     return true;
 }

@@ -4,7 +4,8 @@
 # error); between the two, the program alone built with the Ninja Multi-Config generator and run, built
 # and installed.
 # Then, where clang and its fuzzer runtime can be had, a short fuzzing run of the configuration path
-# in build-fuzz (skipped with a note otherwise). Last the Windows stage (scripts/windows-test.sh).
+# and one of the record reader in build-fuzz (skipped with a note otherwise). Last the Windows stage
+# (scripts/windows-test.sh).
 # Every build here fails on a compiler warning in the project's own code (ALIGNMENT_WARNINGS_AS_ERRORS).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -30,7 +31,7 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 fuzzer_probe='extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }'
 if command -v clang >/dev/null && command -v clang++ >/dev/null &&
     echo "$fuzzer_probe" | clang++ -x c++ -fsanitize=fuzzer -o /dev/null - 2>/dev/null; then
-    ALIGNMENT_SETUP_TARGETS=config_fuzzer "$root/scripts/setup.sh" "$root/build-fuzz" \
+    ALIGNMENT_SETUP_TARGETS="config_fuzzer record_fuzzer" "$root/scripts/setup.sh" "$root/build-fuzz" \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
     (cd "$root/build-fuzz" && ctest -L fuzz --output-on-failure)
 else

@@ -362,11 +362,12 @@ TEST_F(AdjustmentRunTest, TheRecordHoldsEachEventWithItsMoveAndAdviceInItsOwnCol
     const std::vector<CsvRow> rows = record_rows(run.record().path());
     ASSERT_FALSE(rows.empty());
     const CsvRow& header = rows[0];
-    // After the probe's and the zero's columns.
+    // After the probe's and the zero's columns; only the check comes last.
     const auto first = std::find(header.begin(), header.end(), ADJUSTMENT_COLUMNS.front());
     ASSERT_GE(std::distance(first, header.end()), std::ssize(ADJUSTMENT_COLUMNS));
     EXPECT_EQ(*(first - 1), "zero_mode");
     EXPECT_EQ(std::vector<std::string>(first, first + std::ssize(ADJUSTMENT_COLUMNS)), ADJUSTMENT_COLUMNS);
+    EXPECT_EQ(header.back(), "check");
     EXPECT_EQ(header[0], "time");
     EXPECT_EQ(header[1], "event");
 

@@ -10,6 +10,7 @@
 #include "csv_reader.h"
 #include "file_bytes.h"
 #include "record_lines.h"
+#include "record_reader.h"
 #include "run_record_file.h"
 #include "temp_dir.h"
 
@@ -43,7 +44,7 @@ std::string time_of(int n) {
     return "2026-12-15T21:30:" + std::to_string(10 + n);
 }
 std::string line(int n) {
-    return record_line(clear_zero_event(SUBJECT, time_of(n)), CHANNELS);
+    return record_line(zero_event(SUBJECT, time_of(n), n, {}, {}), CHANNELS);
 }
 
 // The first cell of every row of the record, as a reader sees it: "time" for the header, then the
@@ -63,6 +64,16 @@ std::vector<std::string> header_and_lines(std::initializer_list<int> numbers) {
     for (const int n : numbers)
         cells.push_back(time_of(n));
     return cells;
+}
+
+// The record as the program's reader takes it: every line's check chained to the line before, however
+// often a write failed in between, and the last one the file's.
+void expect_chain_holds(const RunRecordFile& record, std::size_t lines) {
+    const RecordRead read = read_record(record.path(), CHANNELS);
+    ASSERT_TRUE(read.reading) << read.refusal;
+    EXPECT_TRUE(read.reading->continuable()) << "broken at line " << read.reading->chain_broken_line;
+    EXPECT_EQ(read.reading->events.size(), lines);
+    EXPECT_EQ(read.reading->last_check, record.last_check());
 }
 
 class RunRecordFileTest : public testing::Test {
@@ -177,6 +188,7 @@ TEST_P(UnwritableRecord, KeepsLinesUntilTheDirectoryIsWritable) {
     EXPECT_EQ(record.pending_lines(), 0u);
     EXPECT_EQ(record.path(), chosen); // the name of the first attempt, not of the later stamp
     EXPECT_EQ(first_cells(chosen), header_and_lines({1, 2, 3}));
+    expect_chain_holds(record, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -204,6 +216,7 @@ TEST_F(RunRecordFileTest, WriteFailingAfterCreationLosesAndDoublesNothing) {
     EXPECT_EQ(record.pending_lines(), 0u);
     EXPECT_EQ(record.path(), file);
     EXPECT_EQ(first_cells(file), header_and_lines({1, 2, 3, 4}));
+    expect_chain_holds(record, 4);
 }
 
 #ifndef _WIN32
@@ -232,6 +245,7 @@ private:
 
 TEST_F(RunRecordFileTest, PartlyWrittenLinesAreCutOff) {
     ASSERT_TRUE(record.append(line(1), STAMP));
+    const std::string checked = record.last_check();
     const std::string before = file_bytes(record.path());
     {
         const FileSizeLimit limit(before.size() + line(2).size() / 2);
@@ -239,9 +253,11 @@ TEST_F(RunRecordFileTest, PartlyWrittenLinesAreCutOff) {
     }
     EXPECT_EQ(file_bytes(record.path()), before);
     EXPECT_EQ(record.pending_lines(), 1u);
+    EXPECT_EQ(record.last_check(), checked); // the check of the line on the disk, not of the one pending
 
     ASSERT_TRUE(record.append(line(3), STAMP));
     EXPECT_EQ(first_cells(record.path()), header_and_lines({1, 2, 3}));
+    expect_chain_holds(record, 3);
 }
 
 // The program killed outright right after two events: both lines are in the file, whole.
@@ -271,6 +287,7 @@ TEST_F(RunRecordFileTest, HeaderCutOffIsWrittenAgain) {
 
     ASSERT_TRUE(record.append(line(2), STAMP));
     EXPECT_EQ(first_cells(record.path()), header_and_lines({1, 2}));
+    expect_chain_holds(record, 2);
 }
 #endif
 } // namespace

@@ -1,0 +1,492 @@
+#include "record_reader.h"
+
+#include "angle_units.h"
+#include "csv_record.h"
+#include "number_reading.h"
+#include "path_text.h"
+#include "record_check.h"
+#include "reopened_event.h"
+#include "utf8_text.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+namespace {
+// The columns the record gained after its first version; a record of that version lacks all of them.
+constexpr std::string_view LATER_COLUMNS[] = {"plan", "criterion", CHECK_COLUMN};
+
+constexpr std::string_view PLANE_NUMBER_COLUMNS[] = {"eps_ax",    "eps_bx",  "eps_by",
+                                                     "eps_b_mag", "phi_deg", "percent_bending"};
+constexpr std::string_view PLANE_CLASS_COLUMN = "class";
+
+// What makes the reader refuse, at a line.
+struct Refusal {
+    int line;
+    std::string reason;
+};
+
+std::vector<int> ascending(std::vector<int> channels) {
+    std::sort(channels.begin(), channels.end());
+    channels.erase(std::unique(channels.begin(), channels.end()), channels.end());
+    return channels;
+}
+
+// The program's header for `channels`, as column names, with the check column last.
+std::vector<std::string> current_columns(const std::vector<int>& channels) {
+    const std::string header = record_header(channels);
+    std::vector<std::string> columns = read_csv_record(header, 0).fields;
+    columns.emplace_back(CHECK_COLUMN);
+    return columns;
+}
+
+bool is_later_column(std::string_view column) {
+    return std::find(std::begin(LATER_COLUMNS), std::end(LATER_COLUMNS), column) != std::end(LATER_COLUMNS);
+}
+
+std::vector<std::string> earlier_columns(std::vector<std::string> columns) {
+    std::erase_if(columns, [](const std::string& column) { return is_later_column(column); });
+    return columns;
+}
+
+std::string in_quotes(std::string_view text) {
+    std::string quoted(1, '"');
+    quoted.append(text).push_back('"');
+    return quoted;
+}
+
+std::string listed(const std::vector<int>& numbers) {
+    std::string text;
+    for (const int n : numbers)
+        text += (text.empty() ? "" : ", ") + std::to_string(n);
+    return text.empty() ? "none" : text;
+}
+
+// The channels a header names by its ch<N>_mean columns, in the file's order.
+std::vector<int> channels_named(const std::vector<std::string>& header) {
+    std::vector<int> channels;
+    for (const std::string& column : header) {
+        if (!column.starts_with("ch") || !column.ends_with("_mean"))
+            continue;
+        const std::string_view digits = std::string_view(column).substr(2, column.size() - 7);
+        if (digits.empty() ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const IntegerReading n = decimal_to_integer(false, digits);
+        if (!n.overflow && n.magnitude <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+            channels.push_back(static_cast<int>(n.magnitude));
+    }
+    return channels;
+}
+
+// Why `header` isn't `expected`: the first column that differs, or the count.
+std::string header_difference(const std::vector<std::string>& header,
+                              const std::vector<std::string>& expected) {
+    for (std::size_t i = 0; i < header.size() && i < expected.size(); ++i) {
+        if (header[i] != expected[i])
+            return "not a run record: the header's column " + std::to_string(i + 1) + " is " +
+                   in_quotes(header[i]) + " where a run record's is " + in_quotes(expected[i]) + ".";
+    }
+    return "not a run record: the header has " + std::to_string(header.size()) +
+           " columns where a run record's has " + std::to_string(expected.size()) + ".";
+}
+
+// The header's columns checked against the program's for the configured channels; the record's
+// channels and the columns it lacks follow.
+void take_header(const std::vector<std::string>& header, const std::vector<int>& configured,
+                 RecordReading& reading) {
+    const std::vector<int> named = channels_named(header);
+    const std::vector<std::string> current = current_columns(named);
+    const std::vector<std::string> earlier = earlier_columns(current);
+    if (header != current && header != earlier) {
+        const std::vector<std::string> wanted = current_columns(configured);
+        const std::vector<std::string> wanted_earlier = earlier_columns(wanted);
+        throw Refusal{
+            1, header_difference(header, header.size() == wanted_earlier.size() ? wanted_earlier : wanted)};
+    }
+    if (named != configured)
+        throw Refusal{1, "the record holds channels " + listed(named) + " where the configuration names " +
+                             listed(configured) + "."};
+    reading.header = header;
+    reading.channels = named;
+    for (const std::string& column : current) {
+        if (std::find(header.begin(), header.end(), column) == header.end())
+            reading.absent_columns.push_back(column);
+    }
+}
+
+// One line's cells by column name; a column the record lacks reads as an empty cell.
+class LineCells {
+public:
+    LineCells(const std::vector<std::string>& header, const std::vector<std::string>& cells, int line)
+        : header_(header), cells_(cells), line_(line) {}
+
+    [[nodiscard]] const std::string& text(std::string_view column) const {
+        static const std::string NONE;
+        const auto at = std::find(header_.begin(), header_.end(), column);
+        return at == header_.end() ? NONE : cells_[static_cast<std::size_t>(at - header_.begin())];
+    }
+    [[nodiscard]] std::optional<double> number(std::string_view column) const {
+        const std::string& cell = text(column);
+        if (cell.empty())
+            return std::nullopt;
+        const std::optional<double> value = number_from_text(cell);
+        if (!value)
+            throw Refusal{line_, std::string(column) + " is " + in_quotes(cell) + ", which is not a number."};
+        return value;
+    }
+    [[nodiscard]] double required_number(std::string_view column) const {
+        const std::optional<double> value = number(column);
+        if (!value)
+            throw Refusal{line_, std::string(column) + " is empty, where a number belongs."};
+        return *value;
+    }
+    [[nodiscard]] std::optional<long long> integer(std::string_view column) const {
+        const std::string& cell = text(column);
+        if (cell.empty())
+            return std::nullopt;
+        const std::optional<IntegerReading> value = integer_from_text(cell);
+        constexpr auto LARGEST = static_cast<std::uint64_t>(std::numeric_limits<long long>::max());
+        if (!value || value->overflow || value->magnitude > LARGEST)
+            throw Refusal{line_,
+                          std::string(column) + " is " + in_quotes(cell) + ", which is not a whole number."};
+        const auto magnitude = static_cast<long long>(value->magnitude);
+        return value->negative ? -magnitude : magnitude;
+    }
+    [[nodiscard]] int line() const { return line_; }
+
+private:
+    const std::vector<std::string>& header_;
+    const std::vector<std::string>& cells_;
+    int line_;
+};
+
+// The direction in radians that the record writes as `degrees`: the nearest to degrees / (180 / pi) that
+// gives `degrees` again, so that a line formed from the event read is the line read.
+double radians_writing_as(double degrees) {
+    double radians = radians_from_degrees(degrees);
+    for (int step = 0; step < 4 && std::isfinite(radians); ++step) {
+        const double written = degrees_from_radians(radians);
+        if (written == degrees)
+            break;
+        radians = std::nextafter(radians, written < degrees ? std::numeric_limits<double>::infinity()
+                                                            : -std::numeric_limits<double>::infinity());
+    }
+    return radians;
+}
+
+std::optional<PlaneFigures> plane_of(const LineCells& cells, const std::string& plane) {
+    const auto column = [&plane](std::string_view name) { return plane + "_" + std::string(name); };
+    bool any = !cells.text(column(PLANE_CLASS_COLUMN)).empty();
+    for (const std::string_view name : PLANE_NUMBER_COLUMNS)
+        any = any || !cells.text(column(name)).empty();
+    if (!any)
+        return std::nullopt;
+    PlaneFigures figures;
+    BendingResult& r = figures.result;
+    r.eps_ax = cells.required_number(column("eps_ax"));
+    r.eps_bx = cells.required_number(column("eps_bx"));
+    r.eps_by = cells.required_number(column("eps_by"));
+    r.eps_b_mag = cells.required_number(column("eps_b_mag"));
+    r.phi = radians_writing_as(cells.required_number(column("phi_deg")));
+    r.percent_bending = cells.required_number(column("percent_bending"));
+    figures.class_name = cells.text(column(PLANE_CLASS_COLUMN));
+    return figures;
+}
+
+RecordEvent event_of(const LineCells& cells, const std::vector<int>& channels) {
+    RecordEvent e;
+    e.time = cells.text("time");
+    e.event = cells.text("event");
+    e.subject.machine = cells.text("machine");
+    e.subject.specimen = cells.text("specimen");
+    e.subject.operator_name = cells.text("operator");
+    e.subject.probe_serial = cells.text("probe_serial");
+    e.subject.probe_calibration_due = cells.text("probe_calibration_due");
+    e.load = cells.text("load");
+    if (const std::optional<long long> orientation = cells.integer("orientation_deg")) {
+        if (*orientation < std::numeric_limits<int>::min() || *orientation > std::numeric_limits<int>::max())
+            throw Refusal{cells.line(), "orientation_deg is " + in_quotes(cells.text("orientation_deg")) +
+                                            ", which is not a whole number of degrees."};
+        e.orientation_deg = static_cast<int>(*orientation);
+    }
+    e.frames = cells.integer("frames");
+    for (const int channel : channels) {
+        const std::string prefix = "ch" + std::to_string(channel) + "_";
+        if (!cells.text(prefix + "mean").empty() || !cells.text(prefix + "std").empty())
+            e.channels[channel] = {cells.required_number(prefix + "mean"),
+                                   cells.required_number(prefix + "std")};
+        if (const std::optional<double> zero = cells.number(prefix + "zero"))
+            e.zero[channel] = *zero;
+    }
+    e.plane_a = plane_of(cells, "A");
+    e.plane_b = plane_of(cells, "B");
+    if (const std::string& end = cells.text("probe_end"); end == "upright")
+        e.probe_end = ProbeEnd::upright;
+    else if (end == "inverted")
+        e.probe_end = ProbeEnd::inverted;
+    else if (!end.empty())
+        throw Refusal{cells.line(), "probe_end is " + in_quotes(end) + ", neither upright nor inverted."};
+    e.zero_mode = cells.text("zero_mode");
+
+    AdjustmentCells& a = e.adjustment;
+    a.adjuster = cells.text("adjuster");
+    a.amount = cells.number("amount");
+    a.toward_deg = cells.number("toward_deg");
+    a.advice_concentricity_amount = cells.number("advice_concentricity_amount");
+    a.advice_concentricity_toward_deg = cells.number("advice_concentricity_toward_deg");
+    a.advice_angularity_amount = cells.number("advice_angularity_amount");
+    a.advice_angularity_toward_deg = cells.number("advice_angularity_toward_deg");
+    a.advice_basis = cells.text("advice_basis");
+    e.plan = cells.text("plan");
+    e.criterion = cells.text("criterion");
+    return e;
+}
+
+// The event's kind: its cell without an argument; `argument` gets what follows "delete " or "reopened ".
+enum class Kind {
+    zero,
+    clear_zero,
+    capture,
+    del,
+    baseline,
+    trial,
+    after_move,
+    advice,
+    plan,
+    criterion,
+    reopened
+};
+
+std::optional<Kind> kind_of(const std::string& event, std::string& argument) {
+    static const std::map<std::string, Kind, std::less<>> PLAIN = {
+        {"zero", Kind::zero},          {"clear_zero", Kind::clear_zero},
+        {"capture", Kind::capture},    {"baseline", Kind::baseline},
+        {"trial", Kind::trial},        {"after_move", Kind::after_move},
+        {"advice", Kind::advice},      {"plan", Kind::plan},
+        {"criterion", Kind::criterion}};
+    if (const auto plain = PLAIN.find(event); plain != PLAIN.end())
+        return plain->second;
+    const auto with_argument = [&](std::string_view word) {
+        if (event.size() <= word.size() + 1 || !event.starts_with(word) || event[word.size()] != ' ')
+            return false;
+        argument = event.substr(word.size() + 1);
+        return true;
+    };
+    if (with_argument("delete")) {
+        const bool digits =
+            argument.size() <= 9 && argument.front() != '0' &&
+            std::all_of(argument.begin(), argument.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return digits ? std::optional(Kind::del) : std::nullopt;
+    }
+    if (with_argument(REOPENED_EVENT))
+        return Kind::reopened;
+    return std::nullopt;
+}
+
+bool same_zero(const ChannelMap& a, const ChannelMap& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.first == y.first &&
+               std::bit_cast<std::uint64_t>(x.second) == std::bit_cast<std::uint64_t>(y.second);
+    });
+}
+
+// What the events before a line have made of the run, for telling whether the line's event can follow
+// them as the program records events.
+class RunOrder {
+public:
+    // Takes `recorded` in; throws a Refusal when its event can't follow the ones before.
+    void follow(RecordedEvent& recorded) {
+        const RecordEvent& e = recorded.event;
+        std::string argument;
+        const std::optional<Kind> kind = kind_of(e.event, argument);
+        if (!kind)
+            throw Refusal{recorded.line, "unknown event " + in_quotes(e.event) + "."};
+        const auto out_of_order = [&](const std::string& why) {
+            return Refusal{recorded.line, e.event + " out of order: " + why + "."};
+        };
+        const std::string no_baseline = "no baseline was captured before it";
+        switch (*kind) {
+        case Kind::zero:
+            zero_ = e.zero;
+            zero_line_ = recorded.line;
+            break;
+        case Kind::clear_zero:
+            if (!zero_)
+                throw out_of_order("no zero is in force");
+            zero_.reset();
+            break;
+        case Kind::capture:
+        case Kind::baseline:
+        case Kind::after_move:
+            if (const auto why = zero_difference(e.zero))
+                throw out_of_order(*why);
+            if (*kind == Kind::capture) {
+                recorded.capture_number = ++captures_;
+            } else if (*kind == Kind::baseline) {
+                baseline_ = true;
+                trial_line_ = 0;
+            } else {
+                if (!baseline_)
+                    throw out_of_order(no_baseline);
+                trial_line_ = 0;
+            }
+            break;
+        case Kind::del: {
+            const int number = std::stoi(argument);
+            if (number > captures_)
+                throw out_of_order("no capture " + argument + " was recorded before it");
+            if (const auto deleted = deleted_on_.find(number); deleted != deleted_on_.end())
+                throw out_of_order("capture " + argument + " was deleted on line " +
+                                   std::to_string(deleted->second));
+            deleted_on_[number] = recorded.line;
+            recorded.capture_number = number;
+            break;
+        }
+        case Kind::trial:
+            if (!baseline_)
+                throw out_of_order(no_baseline);
+            if (trial_line_ != 0)
+                throw out_of_order("the trial move on line " + std::to_string(trial_line_) +
+                                   " was not captured after yet");
+            trial_line_ = recorded.line;
+            break;
+        case Kind::advice:
+            if (!baseline_)
+                throw out_of_order(no_baseline);
+            break;
+        case Kind::reopened:
+            if (!any_)
+                throw out_of_order("no event was recorded before it");
+            recorded.version = argument;
+            break;
+        case Kind::plan:
+        case Kind::criterion:
+            break;
+        }
+        any_ = true;
+    }
+
+private:
+    // Why a capture's zero cells aren't the zero in force, if they aren't.
+    [[nodiscard]] std::optional<std::string> zero_difference(const ChannelMap& capture_zero) const {
+        if (!zero_ && !capture_zero.empty())
+            return "it has a zero, but none is in force";
+        if (zero_ && !same_zero(*zero_, capture_zero))
+            return "its zero is not the zero recorded on line " + std::to_string(zero_line_);
+        return std::nullopt;
+    }
+
+    std::optional<ChannelMap> zero_;
+    int zero_line_ = 0;
+    int captures_ = 0;
+    std::map<int, int> deleted_on_; ///< capture number to the line that deleted it
+    bool baseline_ = false;
+    int trial_line_ = 0; ///< the trial move not yet captured after; 0 when none is
+    bool any_ = false;
+};
+
+// Every line after the header, with its check followed, its event read and its order kept.
+void take_lines(std::string_view text, const std::string& file, std::size_t offset, int line,
+                std::string chain, RecordReading& reading) {
+    const bool checked = !reading.lacks(CHECK_COLUMN);
+    RunOrder order;
+    while (offset < text.size()) {
+        const CsvRecord record = read_csv_record(text, offset);
+        if (!record.error.empty())
+            throw Refusal{line, "not CSV: " + record.error + "."};
+        if (!record.ended) {
+            reading.torn_line = line;
+            reading.notes.push_back(file + ", line " + std::to_string(line) +
+                                    ": the last line is cut short (it has no line end) and is left out; "
+                                    "the lines before it are used.");
+            return;
+        }
+        if (!is_valid_utf8(text.substr(record.begin, record.end - record.begin)))
+            throw Refusal{line, "not UTF-8 text."};
+        if (record.fields.size() != reading.header.size())
+            throw Refusal{line, std::to_string(record.fields.size()) + " cells where the header has " +
+                                    std::to_string(reading.header.size()) + "."};
+        if (checked && reading.chain_broken_line == 0) {
+            const std::string expected =
+                record_check(chain, text.substr(record.begin, record.last_separator - record.begin));
+            if (expected != record.fields.back()) {
+                reading.chain_broken_line = line;
+                reading.notes.push_back(file + ", line " + std::to_string(line) +
+                                        ": the check doesn't match: this line was changed, or lines before "
+                                        "it were removed or added. The record can be read, not continued.");
+            }
+            chain = record.fields.back();
+        }
+        RecordedEvent recorded;
+        recorded.line = line;
+        recorded.event = event_of(LineCells(reading.header, record.fields, line), reading.channels);
+        if (checked)
+            recorded.check = record.fields.back();
+        order.follow(recorded);
+        reading.last_check = recorded.check;
+        reading.events.push_back(std::move(recorded));
+        line += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(record.begin),
+                                            text.begin() + static_cast<std::ptrdiff_t>(record.end), '\n'));
+        offset = record.end;
+        reading.whole_size = offset;
+    }
+}
+
+RecordReading read_or_refuse(std::string_view text, const std::string& file,
+                             const std::vector<int>& channels) {
+    if (text.empty())
+        throw Refusal{1, "not a run record: the file is empty."};
+    const CsvRecord header = read_csv_record(text, 0);
+    if (!header.error.empty())
+        throw Refusal{1, "not a run record: its first line is not CSV (" + header.error + ")."};
+    if (!header.ended)
+        throw Refusal{1, "not a run record: the header is cut short (it has no line end)."};
+    if (!is_valid_utf8(text.substr(0, header.end)))
+        throw Refusal{1, "not a run record: the header is not UTF-8 text."};
+    RecordReading reading;
+    take_header(header.fields, ascending(channels), reading);
+    reading.whole_size = header.end;
+    const int next_line =
+        1 + static_cast<int>(
+                std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(header.end), '\n'));
+    const std::string chain = chain_start(text.substr(0, header.last_separator));
+    take_lines(text, file, header.end, next_line, chain, reading);
+    return reading;
+}
+} // namespace
+
+bool RecordReading::lacks(std::string_view column) const {
+    return std::find(absent_columns.begin(), absent_columns.end(), column) != absent_columns.end();
+}
+
+RecordRead read_record_text(std::string_view text, const std::string& file,
+                            const std::vector<int>& channels) {
+    try {
+        return {read_or_refuse(text, file, channels), {}};
+    } catch (const Refusal& refusal) {
+        return {std::nullopt, file + ", line " + std::to_string(refusal.line) + ": " + refusal.reason};
+    }
+}
+
+RecordRead read_record(const std::filesystem::path& path, const std::vector<int>& channels) {
+    const std::string file = path_text(path);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return {std::nullopt, file + ": can't be read: there is no such file."};
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (in)
+        text << in.rdbuf();
+    if (!in || in.bad())
+        return {std::nullopt, file + ": can't be read."};
+    return read_record_text(text.str(), file, channels);
+}

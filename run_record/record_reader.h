@@ -1,0 +1,72 @@
+#pragma once
+// Reading a run's record back: its header, its channels and its events, each with the line it stands
+// on and its check, or a refusal that names the file, the line and the reason. Reading changes nothing
+// in the file. What a record holds is described in docs/verification.md ("The run record", "The check
+// column").
+//
+// A record is refused when it is no run record, is of other channels than the configuration's, or
+// holds a line the program can't take for one of its events (another width than the header's, a
+// number that isn't one, an unknown event, an event out of order). A last line cut short (no line
+// end: the program stopped while writing it) is left out with a note. A check that no longer matches
+// still gives the events, with the first line that doesn't match: such a record can be read, not
+// continued. Records of the earlier columns (no plan, criterion and check) are read as well, with the
+// columns they lack named.
+
+#include "record_lines.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// One event read back, with where it stood.
+struct RecordedEvent {
+    int line = 0; ///< the file's line it starts on; the header is line 1
+    RecordEvent event;
+    std::string check; ///< its check cell; empty in a record without the check column
+    /// A capture's number (1, 2, 3 ... in the order the record holds them); for "delete N", N; 0 for
+    /// every other event.
+    int capture_number = 0;
+    std::string version; ///< for "reopened <version>": the program version that reopened the run
+};
+
+/// A record as read.
+struct RecordReading {
+    std::vector<std::string> header; ///< the header's column names, as in the file
+    std::vector<int> channels;       ///< the record's channels, ascending
+    std::vector<RecordedEvent> events;
+    /// The columns of the program's record that the file lacks ("plan", "criterion", "check"): it was
+    /// written by an earlier version, and whatever those cells would say is the caller's default.
+    std::vector<std::string> absent_columns;
+    /// The line left out because it was cut short; 0 when none was.
+    int torn_line = 0;
+    /// The file's size up to the end of the last whole line: where a continued record goes on.
+    std::size_t whole_size = 0;
+    /// The first line whose check doesn't match the lines before it; 0 when the chain holds (or the
+    /// record has no check column).
+    int chain_broken_line = 0;
+    /// The check of the last line used; empty without the check column or without events.
+    std::string last_check;
+    /// What the reader left out or found, one sentence each, naming the file and the line.
+    std::vector<std::string> notes;
+
+    /// Whether a run can go on in this record: every check matches.
+    [[nodiscard]] bool continuable() const { return chain_broken_line == 0; }
+    [[nodiscard]] bool lacks(std::string_view column) const;
+};
+
+/// The record, or why not.
+struct RecordRead {
+    std::optional<RecordReading> reading; ///< empty when refused
+    std::string refusal;                  ///< "<file>, line <n>: <reason>"; empty when read
+};
+
+/// Reads the record file at `path` for a configuration of `channels` (in any order, repeats allowed,
+/// as the header takes them).
+[[nodiscard]] RecordRead read_record(const std::filesystem::path& path, const std::vector<int>& channels);
+
+/// Reads a record's whole text; `file` is how the messages name it.
+[[nodiscard]] RecordRead read_record_text(std::string_view text, const std::string& file,
+                                          const std::vector<int>& channels);

@@ -1,0 +1,460 @@
+// A record read back: written by the program's own record file, every event comes back as it was
+// written, numbers bit for bit; a record the program can't continue from, or can't read at all, is
+// named with its file, its line and the reason, and the file is left as it was.
+
+#include "adjustment_events.h"
+#include "csv_reader.h"
+#include "file_bytes.h"
+#include "path_text.h"
+#include "record_check.h"
+#include "record_lines.h"
+#include "record_reader.h"
+#include "reopened_event.h"
+#include "run_record_file.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <numbers>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
+constexpr double INF = std::numeric_limits<double>::infinity();
+const std::string STAMP = "20261215_213005";
+// Listed out of order on purpose: the record's columns are ascending whatever the configuration says.
+const std::vector<int> CHANNELS = {3, 1, 2};
+
+// Texts a CSV writer must quote, a line break among them: each such line spans two lines of the file.
+const RunSubject SUBJECT = {"Zwick, \"Z250\"\r\nPr\xc3\xbc"
+                            "fhalle 2",
+                            "probe 17", "J. Meier", "AP-0815", "2027-06-30"};
+
+std::string time_of(int n) {
+    return "2026-12-15T21:" + std::to_string(30 + n) + ":05";
+}
+
+Capture capture(int number, int orientation, ProbeEnd end, const ChannelMap& zero) {
+    Capture c;
+    c.number = number;
+    c.time = time_of(number);
+    c.label = {"10 kN", orientation, end};
+    c.frames = 250 + number;
+    c.channels = {{1, {0.1 + 0.2, 1e-300}}, {2, {-0.0, NAN_VALUE}}, {3, {1e16, INF}}};
+    c.zero = zero;
+    c.a = {{1500.25, 3.5, -4.75, 5.902753594, -0.75 * std::numbers::pi, 0.39344}, "Class 3", {}};
+    c.b = {{NAN_VALUE, -INF, 2.0, INF, 1.0 / 3.0, NAN_VALUE}, "out of class", {}};
+    return c;
+}
+
+const RunSubject PLAIN_SUBJECT = {"Zwick Z250", "probe 17", "J. Meier"};
+
+// An event of `kind` with no cells but who and when.
+RecordEvent bare(const std::string& kind, int n, const RunSubject& subject = SUBJECT) {
+    RecordEvent e = clear_zero_event(subject, time_of(n));
+    e.event = kind;
+    return e;
+}
+
+// One of every event the program records, in an order it records them in.
+std::vector<RecordEvent> every_event() {
+    const ChannelMap hanging = {{1, 12.5}, {2, -3.25e-7}, {3, 1234567.0}};
+    const ChannelMap clamped = {{1, 0.1}, {2, -0.0}, {3, 5e-324}};
+    std::vector<RecordEvent> events;
+    events.push_back(
+        zero_event(SUBJECT, time_of(0), 500, {{1, {12.5, 0.0625}}, {2, {-3.25e-7, 1e-9}}}, hanging));
+    events.back().zero_mode = "zeroed hanging free";
+    events.push_back(capture_event(SUBJECT, capture(1, 0, ProbeEnd::upright, hanging)));
+    events.push_back(capture_event(SUBJECT, capture(2, 180, ProbeEnd::inverted, hanging)));
+    events.push_back(delete_event(SUBJECT, time_of(3), capture(1, 0, ProbeEnd::upright, hanging)));
+    events.push_back(clear_zero_event(SUBJECT, time_of(4)));
+    events.push_back(capture_event(SUBJECT, capture(3, 90, ProbeEnd::upright, {})));
+    events.push_back(zero_event(SUBJECT, time_of(6), 20, {{1, {0.1, 0.0}}}, clamped));
+    events.back().zero_mode = "zeroed clamped";
+    events.push_back(
+        adjustment_capture_event("baseline", SUBJECT, capture(0, 0, ProbeEnd::upright, clamped)));
+    events.push_back(advice_event(SUBJECT, time_of(8), AdviceCells{0.405, 60.0, 0.161, -0.0, "model"}));
+    events.push_back(trial_event(SUBJECT, time_of(9), "concentricity", 0.1, 359.9999999999999));
+    events.push_back(
+        adjustment_capture_event("after_move", SUBJECT, capture(0, 0, ProbeEnd::upright, clamped)));
+    events.push_back(advice_event(SUBJECT, time_of(11), std::nullopt));
+    events.push_back(plan_event(SUBJECT, time_of(12), "Upright and inverted, each at 0\u00B0 and 180\u00B0"));
+    events.push_back(criterion_event(SUBJECT, time_of(13), "Fatigue tests (5.00 %)"));
+    events.push_back(reopened_event(SUBJECT, time_of(14), "1.4.0 (build 7)"));
+    return events;
+}
+
+// `text` with `from` replaced by `to` at its first place after `after`.
+void replace_in(std::string& text, const std::string& after, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from, text.find(after));
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+}
+
+// A record written by the program's own record file.
+class WrittenRecord : public testing::Test {
+protected:
+    TempDir dir;
+    RunRecordFile file{dir.path(), record_header(CHANNELS)};
+
+    fs::path write(const std::vector<RecordEvent>& events) {
+        for (const RecordEvent& event : events)
+            EXPECT_TRUE(file.append(record_line(event, CHANNELS), STAMP));
+        return file.path();
+    }
+    // The record's text with `from` replaced by `to` at its first place after `after`.
+    void replace(const std::string& after, const std::string& from, const std::string& to) {
+        std::string text = file_bytes(file.path());
+        replace_in(text, after, from, to);
+        rewrite(text);
+    }
+    void rewrite(const std::string& text) const {
+        std::ofstream(file.path(), std::ios::binary | std::ios::trunc) << text;
+    }
+    [[nodiscard]] std::string at_line(int line) const {
+        return path_text(file.path()) + ", line " + std::to_string(line) + ": ";
+    }
+};
+
+// ---- round trip ----
+
+TEST_F(WrittenRecord, EveryEventComesBackAsWritten) {
+    const std::vector<RecordEvent> events = every_event();
+    const fs::path path = write(events);
+    const RecordRead read = read_record(path, CHANNELS);
+    ASSERT_TRUE(read.reading) << read.refusal;
+    const RecordReading& r = *read.reading;
+
+    EXPECT_EQ(r.channels, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(r.absent_columns.empty());
+    EXPECT_TRUE(r.continuable());
+    EXPECT_TRUE(r.notes.empty());
+    EXPECT_EQ(r.torn_line, 0);
+    EXPECT_EQ(r.whole_size, fs::file_size(path));
+    EXPECT_EQ(r.last_check, file.last_check());
+    ASSERT_EQ(r.events.size(), events.size());
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        SCOPED_TRACE(events[i].event);
+        // The line formed again from what was read is the line written: every cell, every number's
+        // shortest form (so its bits: -0, nan, inf, 5e-324 and 0.1 + 0.2 among them).
+        EXPECT_EQ(record_line(r.events[i].event, CHANNELS), record_line(events[i], CHANNELS));
+        EXPECT_EQ(r.events[i].line, 2 + 2 * static_cast<int>(i)); // each line holds the machine's line break
+        EXPECT_EQ(r.events[i].check.size(), 64u);
+    }
+    EXPECT_EQ(r.events.back().check, file.last_check());
+    EXPECT_EQ(r.events[0].event.subject.machine, SUBJECT.machine);
+    EXPECT_EQ(r.events[0].event.zero.at(3), 1234567.0);
+    EXPECT_TRUE(std::signbit(r.events[1].event.channels.at(2).mean));
+    EXPECT_TRUE(std::isnan(r.events[1].event.channels.at(2).std_dev));
+    EXPECT_EQ(r.events[1].event.channels.at(1).mean, 0.1 + 0.2);
+    EXPECT_EQ(r.events[6].event.zero.at(3), 5e-324);
+    EXPECT_NEAR(r.events[1].event.plane_a->result.phi, -0.75 * std::numbers::pi, 1e-15);
+    EXPECT_EQ(r.events[2].event.probe_end, ProbeEnd::inverted);
+    EXPECT_EQ(r.events[2].event.orientation_deg, 180);
+
+    // Captures numbered as the run numbered them; a deletion names its capture.
+    std::vector<int> numbers;
+    for (const RecordedEvent& e : r.events)
+        numbers.push_back(e.capture_number);
+    EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 1, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(r.events.back().version, "1.4.0 (build 7)");
+}
+
+// The checks as the documentation defines them, worked out from the file's bytes here: the header's
+// cells before ",check" start the chain; each line's check is the SHA-256 of the check before it and
+// the line's text before its last comma.
+TEST_F(WrittenRecord, ChecksChainAsDocumented) {
+    const fs::path path = write({bare("plan", 1, PLAIN_SUBJECT), bare("criterion", 2, PLAIN_SUBJECT),
+                                 clear_zero_event({"a,b", "", ""}, "t")});
+    const std::string text = file_bytes(path);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_TRUE(lines[0].ends_with(",check"));
+    std::string chain = record_check("", lines[0].substr(0, lines[0].size() - 6));
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::size_t comma = lines[i].rfind(',');
+        chain = record_check(chain, lines[i].substr(0, comma));
+        EXPECT_EQ(lines[i].substr(comma + 1), chain) << "line " << i + 1;
+    }
+    EXPECT_EQ(file.last_check(), chain);
+}
+
+TEST(RecordCheck, IsTheSha256OfTheCheckBeforeAndTheCells) {
+    // The known SHA-256 of "abc", however the text splits between the two parts.
+    const std::string ABC = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+    EXPECT_EQ(record_check("", "abc"), ABC);
+    EXPECT_EQ(record_check("ab", "c"), ABC);
+    EXPECT_EQ(chain_start("abc"), ABC);
+    const ChainedLine chained = chained_line("abc\r\n", "");
+    EXPECT_EQ(chained.check, ABC);
+    EXPECT_EQ(chained.line, "abc," + ABC + "\r\n");
+}
+
+// The columns the reader takes back into an event. A column the record gains must be read back too:
+// into event_of in record_reader.cpp, and then into this list.
+TEST(RecordReaderColumns, AreEveryColumnTheRecordWrites) {
+    std::vector<std::string> read = {"time",     "event", "machine",         "specimen",
+                                     "operator", "load",  "orientation_deg", "frames"};
+    for (const char* column : {"ch1_mean", "ch1_std", "ch1_zero"})
+        read.emplace_back(column);
+    for (const char* plane : {"A", "B"}) {
+        for (const char* column :
+             {"eps_ax", "eps_bx", "eps_by", "eps_b_mag", "phi_deg", "percent_bending", "class"})
+            read.push_back(std::string(plane) + "_" + column);
+    }
+    for (const char* column :
+         {"probe_serial", "probe_calibration_due", "probe_end", "zero_mode", "adjuster", "amount",
+          "toward_deg", "advice_concentricity_amount", "advice_concentricity_toward_deg",
+          "advice_angularity_amount", "advice_angularity_toward_deg", "advice_basis", "plan", "criterion"})
+        read.emplace_back(column);
+    EXPECT_EQ(read_csv(record_header({1})).front(), read);
+}
+
+// ---- refusals ----
+
+struct RefusalCase {
+    const char* name;
+    void (*spoil)(std::string& text); ///< changes the text of the record of `every_event`
+    int line;                         ///< the line the message names
+    const char* reason;
+};
+std::ostream& operator<<(std::ostream& out, const RefusalCase& c) {
+    return out << c.name;
+}
+
+// `reason` with "{header}" and "{header+1}" as the header's width and one more.
+std::string with_header_width(std::string reason) {
+    const std::size_t width = read_csv(record_header(CHANNELS)).front().size() + 1; // and the check
+    for (const auto& [name, value] : {std::pair{"{header+1}", width + 1}, std::pair{"{header}", width}}) {
+        if (const std::size_t at = reason.find(name); at != std::string::npos)
+            reason.replace(at, std::string_view(name).size(), std::to_string(value));
+    }
+    return reason;
+}
+
+class RecordRefusals : public WrittenRecord, public testing::WithParamInterface<RefusalCase> {};
+
+// Line 2 is the zero, 4 the first capture, 6 the second, 8 the deletion, 10 the cleared zero, 12 the
+// capture without zero, 16 the baseline, 20 the trial.
+const RefusalCase REFUSALS[] = {
+    {"EmptyFile", [](std::string& t) { t.clear(); }, 1, "not a run record: the file is empty."},
+    {"OtherCsv", [](std::string& t) { t = "a,b\r\n1,2\r\n"; }, 1,
+     "not a run record: the header's column 1 is \"a\" where a run record's is \"time\"."},
+    {"HeaderCutShort", [](std::string& t) { t.resize(40); }, 1,
+     "not a run record: the header is cut short (it has no line end)."},
+    {"ColumnRenamed", [](std::string& t) { replace_in(t, "", ",operator,", ",person,"); }, 1,
+     "not a run record: the header's column 5 is \"person\" where a run record's is \"operator\"."},
+    {"OtherChannels", [](std::string& t) { replace_in(t, "", "ch3_mean,ch3_std,ch3_zero,", ""); }, 1,
+     "the record holds channels 1, 2 where the configuration names 1, 2, 3."},
+    {"NotCsv", [](std::string& t) { replace_in(t, "\r\n", "J. Meier", "J. \"Meier\""); }, 2,
+     "not CSV: a quote inside an unquoted cell."},
+    {"CellAdded", [](std::string& t) { replace_in(t, "clear_zero", ",J. Meier,", ",J. Meier,,"); }, 10,
+     "{header+1} cells where the header has {header}."},
+    {"MeanNotANumber", [](std::string& t) { replace_in(t, "\r\n", ",12.5,0.0625,", ",12.5x,0.0625,"); }, 2,
+     "ch1_mean is \"12.5x\", which is not a number."},
+    {"FramesNotWhole", [](std::string& t) { replace_in(t, "\r\n", ",500,", ",500.5,"); }, 2,
+     "frames is \"500.5\", which is not a whole number."},
+    {"StdMissing", [](std::string& t) { replace_in(t, "\r\n", ",0.0625,", ",,"); }, 2,
+     "ch1_std is empty, where a number belongs."},
+    {"ProbeEndUnknown", [](std::string& t) { replace_in(t, ",capture,", ",upright,", ",sideways,"); }, 4,
+     "probe_end is \"sideways\", neither upright nor inverted."},
+    {"UnknownEvent", [](std::string& t) { replace_in(t, "", ",clear_zero,", ",calibrate,"); }, 10,
+     "unknown event \"calibrate\"."},
+    {"DeleteOfNoCapture", [](std::string& t) { replace_in(t, "", ",delete 1,", ",delete 3,"); }, 8,
+     "delete 3 out of order: no capture 3 was recorded before it."},
+    {"ClearZeroWithoutZero", [](std::string& t) { replace_in(t, "", ",zero,", ",clear_zero,"); }, 2,
+     "clear_zero out of order: no zero is in force."},
+    {"CaptureWithAnotherZero",
+     [](std::string& t) { replace_in(t, ",capture,", ",1234567.0,", ",1234568.0,"); }, 4,
+     "capture out of order: its zero is not the zero recorded on line 2."},
+    {"CaptureWithAZeroNoneInForce", [](std::string& t) { replace_in(t, "", ",zero,", ",plan,"); }, 4,
+     "capture out of order: it has a zero, but none is in force."},
+    {"CaptureMissingTheZeroInForce", [](std::string& t) { replace_in(t, "", ",clear_zero,", ",plan,"); }, 12,
+     "capture out of order: its zero is not the zero recorded on line 2."},
+    {"AdviceBeforeBaseline", [](std::string& t) { replace_in(t, "", ",baseline,", ",capture,"); }, 18,
+     "advice out of order: no baseline was captured before it."},
+    {"TrialTwice", [](std::string& t) { replace_in(t, ",trial,", ",after_move,", ",trial,"); }, 22,
+     "trial out of order: the trial move on line 20 was not captured after yet."},
+    {"NotUtf8", [](std::string& t) { replace_in(t, ",capture,", "J. Meier", "J. M\xfcller"); }, 4,
+     "not UTF-8 text."},
+    {"DeleteWithoutNumber", [](std::string& t) { replace_in(t, "", ",delete 1,", ",delete 01,"); }, 8,
+     "unknown event \"delete 01\"."},
+};
+
+TEST_P(RecordRefusals, NameFileLineAndReasonAndChangeNothing) {
+    write(every_event());
+    std::string text = file_bytes(file.path());
+    GetParam().spoil(text);
+    rewrite(text);
+
+    const RecordRead read = read_record(file.path(), CHANNELS);
+    EXPECT_FALSE(read.reading);
+    EXPECT_EQ(read.refusal, at_line(GetParam().line) + with_header_width(GetParam().reason));
+    EXPECT_EQ(file_bytes(file.path()), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, RecordRefusals, testing::ValuesIn(REFUSALS),
+                         [](const testing::TestParamInfo<RefusalCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Orders that only a record spoiled by hand shows, each read from the program's own lines.
+struct OrderCase {
+    const char* name;
+    std::vector<RecordEvent> events;
+    int line;
+    const char* reason;
+};
+std::ostream& operator<<(std::ostream& out, const OrderCase& c) {
+    return out << c.name;
+}
+
+class RecordOrder : public WrittenRecord, public testing::WithParamInterface<OrderCase> {};
+
+TEST_P(RecordOrder, IsRefusedAtTheLineOutOfOrder) {
+    write(GetParam().events);
+    const RecordRead read = read_record(file.path(), CHANNELS);
+    EXPECT_EQ(read.refusal, at_line(GetParam().line) + GetParam().reason);
+}
+
+const Capture PLAIN = capture(1, 0, ProbeEnd::upright, {});
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, RecordOrder,
+    testing::Values(OrderCase{"DeletedTwice",
+                              {capture_event(SUBJECT, PLAIN), delete_event(SUBJECT, "t", PLAIN),
+                               delete_event(SUBJECT, "t", PLAIN)},
+                              6,
+                              "delete 1 out of order: capture 1 was deleted on line 4."},
+                    OrderCase{"TrialBeforeBaseline",
+                              {trial_event(SUBJECT, "t", "angularity", 0.05, 90.0)},
+                              2,
+                              "trial out of order: no baseline was captured before it."},
+                    OrderCase{"AfterMoveBeforeBaseline",
+                              {adjustment_capture_event("after_move", SUBJECT, PLAIN)},
+                              2,
+                              "after_move out of order: no baseline was captured before it."},
+                    OrderCase{"AdviceBeforeBaseline",
+                              {advice_event(SUBJECT, "t", std::nullopt)},
+                              2,
+                              "advice out of order: no baseline was captured before it."},
+                    OrderCase{"ReopenedFirst",
+                              {reopened_event(SUBJECT, "t", "1.4.0")},
+                              2,
+                              "reopened 1.4.0 out of order: no event was recorded before it."}),
+    [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
+// ---- a changed record is read, not continued ----
+
+TEST_F(WrittenRecord, DigitChangedInACaptureIsNamedByItsLine) {
+    write(every_event());
+    replace(",capture,", ",1500.25,", ",1500.35,"); // the first capture, on line 4
+    const RecordRead read = read_record(file.path(), CHANNELS);
+    ASSERT_TRUE(read.reading) << read.refusal;
+    EXPECT_FALSE(read.reading->continuable());
+    EXPECT_EQ(read.reading->chain_broken_line, 4);
+    EXPECT_EQ(
+        read.reading->notes,
+        (std::vector<std::string>{at_line(4) + "the check doesn't match: this line was changed, or lines "
+                                               "before it were removed or added. The record can be read, "
+                                               "not continued."}));
+    ASSERT_EQ(read.reading->events.size(), every_event().size());
+    EXPECT_EQ(read.reading->events[1].event.plane_a->result.eps_ax, 1500.35);
+}
+
+TEST_F(WrittenRecord, LineRemovedIsNamedByTheLineAfterIt) {
+    write({bare("plan", 1, PLAIN_SUBJECT), bare("criterion", 2, PLAIN_SUBJECT),
+           bare("plan", 3, PLAIN_SUBJECT)});
+    std::string text = file_bytes(file.path());
+    const std::size_t second = text.find("\r\n", text.find(",plan,", text.find("\r\n"))) + 2;
+    text.erase(second, text.find("\r\n", second) + 2 - second);
+    rewrite(text);
+    const RecordRead read = read_record(file.path(), CHANNELS);
+    ASSERT_TRUE(read.reading) << read.refusal;
+    EXPECT_EQ(read.reading->chain_broken_line, 3);
+    EXPECT_EQ(read.reading->events.size(), 2u);
+}
+
+// ---- a last line cut short ----
+
+struct TornCase {
+    const char* name;
+    std::size_t (*keep)(const std::string& last_line); ///< how much of the last line is there
+};
+std::ostream& operator<<(std::ostream& out, const TornCase& c) {
+    return out << c.name;
+}
+class TornLastLine : public WrittenRecord, public testing::WithParamInterface<TornCase> {};
+
+TEST_P(TornLastLine, IsLeftOutWithANote) {
+    write(every_event());
+    const std::string whole = file_bytes(file.path());
+    ASSERT_TRUE(file.append(record_line(every_event()[1], CHANNELS), STAMP));
+    const std::string last = file_bytes(file.path()).substr(whole.size());
+    rewrite(whole + last.substr(0, GetParam().keep(last)));
+
+    const RecordRead read = read_record(file.path(), CHANNELS);
+    ASSERT_TRUE(read.reading) << read.refusal;
+    const int torn_line = 2 + 2 * static_cast<int>(every_event().size());
+    EXPECT_EQ(read.reading->torn_line, torn_line);
+    EXPECT_EQ(read.reading->events.size(), every_event().size());
+    EXPECT_EQ(read.reading->whole_size, whole.size());
+    EXPECT_TRUE(read.reading->continuable());
+    EXPECT_EQ(
+        read.reading->notes,
+        (std::vector<std::string>{at_line(torn_line) + "the last line is cut short (it has no line end) "
+                                                       "and is left out; the lines before it are used."}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, TornLastLine,
+    testing::Values(TornCase{"InsideTheQuotedMachine", [](const std::string& l) { return l.find('"') + 3; }},
+                    TornCase{"InsideACharacter", [](const std::string& l) { return l.find('\xc3') + 1; }},
+                    TornCase{"HalfWay", [](const std::string& l) { return l.size() / 2; }},
+                    TornCase{"BeforeTheCr", [](const std::string& l) { return l.size() - 2; }},
+                    TornCase{"BeforeTheLf", [](const std::string& l) { return l.size() - 1; }}),
+    [](const testing::TestParamInfo<TornCase>& info) { return std::string(info.param.name); });
+
+// ---- the previous version's columns ----
+
+// A record of the columns before plan, criterion and check, written by the program with those
+// columns taken out: a zero, two captures, a deletion and the adjustment's events.
+TEST(PreviousVersionRecord, IsReadNamingTheColumnsItLacks) {
+    const fs::path fixture = fs::path(RECORD_FIXTURE_DIR) / "previous_version_record.csv";
+    const RecordRead read = read_record(fixture, {1, 2, 3, 4, 5, 6, 7, 8});
+    ASSERT_TRUE(read.reading) << read.refusal;
+    const RecordReading& r = *read.reading;
+    EXPECT_TRUE(r.lacks("check"));
+    for (const std::string& column : r.absent_columns)
+        EXPECT_TRUE(column == "plan" || column == "criterion" || column == "check") << column;
+    EXPECT_TRUE(r.continuable());
+    EXPECT_TRUE(r.last_check.empty());
+    std::vector<std::string> kinds;
+    for (const RecordedEvent& e : r.events) {
+        kinds.push_back(e.event.event);
+        EXPECT_TRUE(e.check.empty());
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"zero", "capture", "capture", "delete 1", "baseline", "advice",
+                                               "trial", "after_move", "advice"}));
+    EXPECT_EQ(r.events[0].event.subject.machine, "Zwick Z250");
+    EXPECT_EQ(r.events[0].event.zero_mode, "zeroed hanging free");
+    EXPECT_EQ(r.events[2].event.orientation_deg, 180);
+    EXPECT_EQ(r.events[2].capture_number, 2);
+    EXPECT_EQ(r.events[6].event.adjustment.adjuster, "concentricity");
+}
+} // namespace
