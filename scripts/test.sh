@@ -22,7 +22,11 @@ ALIGNMENT_SETUP_FUZZ=1 "$root/scripts/setup.sh" "$root/build"
 "$root/tests/multi_config_check.sh" "$root/build-multi"
 
 "$root/scripts/setup.sh" "$root/build-asan" -DALIGNMENT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+# intercept_tls_get_addr=0: GCC 12's sanitizer runtime misreads what glibc 2.36's __tls_get_addr hands
+# out for Qt's thread-local variables, and LeakSanitizer's check at exit then crashes on the bogus
+# block ("Tracer caught signal 11" after "DTLS ... at 0x...17ef"). Without the interception that
+# memory is not scanned: a leak can't hide there, at worst a block kept only there is reported.
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:intercept_tls_get_addr=0
 # Leaks are detected too; tests/lsan.supp suppresses only those of Qt and the system libraries.
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
