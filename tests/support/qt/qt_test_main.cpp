@@ -3,7 +3,6 @@
 #include "modal_boxes.h"
 
 #include <QApplication>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -13,10 +12,5 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     install_modal_watchdog();
-    const int status = RUN_ALL_TESTS();
-    // The raster engine's worker threads (Qt's global thread pool) end here, not while the process
-    // exits: LeakSanitizer's check at exit stops every thread, and one that is just ending can crash it
-    // ("Tracer caught signal 11").
-    QThreadPool::globalInstance()->waitForDone();
-    return status;
+    return RUN_ALL_TESTS();
 }

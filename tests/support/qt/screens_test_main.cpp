@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -34,10 +33,5 @@ int run_tests_on_screens(int argc, char** argv, const char* screens_json) {
     QDir::setCurrent(previous_dir);
     ::testing::InitGoogleTest(&argc, argv);
     install_modal_watchdog();
-    const int status = RUN_ALL_TESTS();
-    // The raster engine's worker threads (Qt's global thread pool) end here, not while the process
-    // exits: LeakSanitizer's check at exit stops every thread, and one that is just ending can crash it
-    // ("Tracer caught signal 11").
-    QThreadPool::globalInstance()->waitForDone();
-    return status;
+    return RUN_ALL_TESTS();
 }
