@@ -11,15 +11,25 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
 export ALIGNMENT_WARNINGS_AS_ERRORS=ON
+# Each stage's time, printed at the end.
+times=()
+mark=$SECONDS
+stage_done() {
+    times+=("$1 $((SECONDS - mark)) s")
+    mark=$SECONDS
+}
 
 # The formatting first: a badly formatted source fails in seconds, before any build.
 "$root/scripts/install-packages.sh" "format check" clang-format-14
 "$root/scripts/format-check.sh"
+stage_done formatting
 ALIGNMENT_SETUP_FUZZ=1 "$root/scripts/setup.sh" "$root/build"
 (cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)")
+stage_done "as shipped"
 
 # The Ninja Multi-Config build of the program alone: the same output folders as above, and the install step.
 "$root/tests/multi_config_check.sh" "$root/build-multi"
+stage_done multi-config
 
 "$root/scripts/setup.sh" "$root/build-asan" -DALIGNMENT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 # intercept_tls_get_addr=0: GCC 12's sanitizer runtime misreads what glibc 2.36's __tls_get_addr hands
@@ -31,6 +41,7 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 (cd "$root/build-asan" && ctest --output-on-failure --parallel "$(nproc)")
+stage_done sanitizers
 
 fuzzer_probe='extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }'
 if command -v clang >/dev/null && command -v clang++ >/dev/null &&
@@ -41,7 +52,11 @@ if command -v clang >/dev/null && command -v clang++ >/dev/null &&
 else
     echo "Note: clang with its fuzzer runtime is not available; the fuzzing run is skipped."
 fi
+stage_done fuzzing
 
 # Windows: the cross build, its whole suite under Wine, and the package in a fresh Wine prefix; skipped
 # with a note where no MinGW-w64 prefix can be had.
 "$root/scripts/windows-test.sh"
+stage_done Windows
+printf -v joined '%s, ' "${times[@]}"
+echo "Test command passed: ${joined%, }."
