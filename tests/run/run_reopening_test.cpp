@@ -32,10 +32,14 @@ const ChannelMap OFFSETS{{1, 120}, {2, -85}, {3, 40}, {4, -150}, {5, -60}, {6, 2
 // probe's own bending turns with it, so 0°/180° pairs tell machine from probe.
 ChannelMap loaded(int orientation_deg, double scale) {
     const bool turned = orientation_deg == 180;
-    return {{1, scale * (turned ? 1900 : 2100)}, {2, scale * (turned ? 1900 : 2100)},
-            {3, scale * (turned ? 2100 : 1900)}, {4, scale * (turned ? 2100 : 1900)},
-            {5, scale * 1520},                   {6, scale * 1500},
-            {7, scale * (turned ? 1520 : 1500)}, {8, scale * 1500}};
+    return {{1, scale * (turned ? 1900 : 2100)},
+            {2, scale * (turned ? 1900 : 2100)},
+            {3, scale * (turned ? 2100 : 1900)},
+            {4, scale * (turned ? 2100 : 1900)},
+            {5, scale * 1520},
+            {6, scale * 1500},
+            {7, scale * (turned ? 1520 : 1500)},
+            {8, scale * 1500}};
 }
 
 // The run and its adjustment as the program holds them, on a clock of its own: every frame, every
@@ -91,7 +95,9 @@ struct Program {
     RunOutcome reopen(const fs::path& record) {
         return reopen_run(record, *run, *adjustment, "9.9.9", tick(0));
     }
-    [[nodiscard]] RunReport report() const { return run->report("2026-12-16T11:00:00", {"9.9.9", "c.yaml", 3, 50}); }
+    [[nodiscard]] RunReport report() const {
+        return run->report("2026-12-16T11:00:00", {"9.9.9", "c.yaml", 3, 50});
+    }
 
     std::unique_ptr<VerificationRun> run;
     std::unique_ptr<AdjustmentRun> adjustment;
@@ -173,10 +179,11 @@ TEST(ReopenedRun, GivesTheReportOfTheRunWithoutTheInterruption) {
     Program b(b_dir.path(), 0);
     const RunOutcome reopened = b.reopen(record);
     ASSERT_FALSE(reopened.refused) << reopened.message;
-    EXPECT_EQ(reopened.message,
-              "Reopened " + record.filename().string() +
-                  ": 3 captures, the zero of 2026-12-16T10:00:04 (zeroed clamped), plan 0\u00B0 and 180\u00B0, "
-                  "criterion Fatigue tests (5.00 %). New events go to its end.");
+    EXPECT_EQ(
+        reopened.message,
+        "Reopened " + record.filename().string() +
+            ": 3 captures, the zero of 2026-12-16T10:00:04 (zeroed clamped), plan 0\u00B0 and 180\u00B0, "
+            "criterion Fatigue tests (5.00 %). New events go to its end.");
     EXPECT_EQ(b.run->subject().operator_name, "J. Meier");
     EXPECT_EQ(b.run->subject().probe_calibration_due, "2027-06-30");
     ASSERT_TRUE(b.run->zero().has_value());
@@ -228,7 +235,8 @@ std::ostream& operator<<(std::ostream& out, const RefusalCase& c) {
     return out << c.name;
 }
 
-void replace_once(std::string& text, const std::string& after, const std::string& from, const std::string& to) {
+void replace_once(std::string& text, const std::string& after, const std::string& from,
+                  const std::string& to) {
     const std::size_t at = text.find(from, text.find(after));
     ASSERT_NE(at, std::string::npos) << from;
     text.replace(at, from.size(), to);
@@ -282,18 +290,22 @@ INSTANTIATE_TEST_SUITE_P(
                         replace_once(t, "", "ch8_mean,ch8_std,ch8_zero,", "");
                         replace_once(t, "", ",ch8_n_eff", "");
                     },
-                    1, "the record holds channels 1, 2, 3, 4, 5, 6, 7 where the configuration names 1, 2, 3, 4, 5, 6, 7, 8."},
-        RefusalCase{"ACellMore", [](std::string& t) { replace_once(t, ",capture,", ",J. Meier,", ",J. Meier,,"); }, 5,
+                    1,
+                    "the record holds channels 1, 2, 3, 4, 5, 6, 7 where the configuration names 1, 2, 3, 4, "
+                    "5, 6, 7, 8."},
+        RefusalCase{"ACellMore",
+                    [](std::string& t) { replace_once(t, ",capture,", ",J. Meier,", ",J. Meier,,"); }, 5,
                     "{width+1} cells where the header has {width}."},
-        RefusalCase{"FramesNotANumber", [](std::string& t) { replace_once(t, ",capture,", ",40,", ",4O,"); }, 5,
-                    "frames is \"4O\", which is not a whole number."},
+        RefusalCase{"FramesNotANumber", [](std::string& t) { replace_once(t, ",capture,", ",40,", ",4O,"); },
+                    5, "frames is \"4O\", which is not a whole number."},
         RefusalCase{"UnknownEvent", [](std::string& t) { replace_once(t, "", ",capture,", ",kapture,"); }, 5,
                     "unknown event \"kapture\"."},
         RefusalCase{"OutOfOrder", [](std::string& t) { replace_once(t, "", ",delete 2,", ",delete 7,"); }, 8,
                     "delete 7 out of order: no capture 7 was recorded before it."},
-        RefusalCase{"CriterionNotConfigured",
-                    [](std::string& t) { replace_once(t, "", "Fatigue tests (5.00 %)", "Fatigue tests (4.00 %)"); }, 3,
-                    "the criterion \"Fatigue tests (4.00 %)\" is not one of this configuration's."}),
+        RefusalCase{
+            "CriterionNotConfigured",
+            [](std::string& t) { replace_once(t, "", "Fatigue tests (5.00 %)", "Fatigue tests (4.00 %)"); },
+            3, "the criterion \"Fatigue tests (4.00 %)\" is not one of this configuration's."}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 // ---- read only ----
@@ -348,11 +360,12 @@ TEST(ReopenedRun, AnEarlierVersionsRecordOpensReadOnlyWithTheDefaultsNamed) {
     Program p(dir.path());
     const RunOutcome outcome = p.reopen(record);
     ASSERT_FALSE(outcome.refused) << outcome.message;
-    EXPECT_NE(outcome.message.find("Read only: alignment_run_20261201_090000.csv was written by an earlier "
-                                   "version: no plan or criterion recorded; Free and Static tests, ductile "
-                                   "metals (10.00 %) are in force; no effective frame counts recorded, so the "
-                                   "uncertainties are not known."),
-              std::string::npos)
+    EXPECT_NE(
+        outcome.message.find("Read only: alignment_run_20261201_090000.csv was written by an earlier "
+                             "version: no plan or criterion recorded; Free and Static tests, ductile "
+                             "metals (10.00 %) are in force; no effective frame counts recorded, so the "
+                             "uncertainties are not known."),
+        std::string::npos)
         << outcome.message;
     EXPECT_TRUE(p.run->read_only());
     EXPECT_EQ(p.run->plan(), RunPlan::free);
@@ -386,9 +399,10 @@ TEST(ReopenedRun, ATornLastLineIsSetAsideBeforeTheRunGoesOn) {
     ASSERT_FALSE(outcome.refused) << outcome.message;
     const int torn_line = static_cast<int>(std::count(whole.begin(), whole.end(), '\n')) + 1;
     const fs::path side = fs::path(record.string() + ".torn");
-    EXPECT_NE(outcome.message.find("Line " + std::to_string(torn_line) + " was cut short: its bytes are kept in " +
-                                   side.filename().string() + ", and the record goes on after line " +
-                                   std::to_string(torn_line - 1) + "."),
+    EXPECT_NE(outcome.message.find("Line " + std::to_string(torn_line) +
+                                   " was cut short: its bytes are kept in " + side.filename().string() +
+                                   ", and the record goes on after line " + std::to_string(torn_line - 1) +
+                                   "."),
               std::string::npos)
         << outcome.message;
     EXPECT_EQ(text_of(side), torn);
