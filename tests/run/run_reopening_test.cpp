@@ -351,33 +351,76 @@ TEST(ReopenedRun, ALineChangedByHandIsNamedAndTheRunOpensReadOnly) {
     EXPECT_EQ(text_of(record), text) << "a read-only record is never written";
 }
 
-TEST(ReopenedRun, AnEarlierVersionsRecordOpensReadOnlyWithTheDefaultsNamed) {
+struct EarlierCase {
+    const char* name;
+    fs::path file;
+    std::string told; ///< what the message says after "Read only: <file> was written by an earlier version:"
+    bool defaults;    ///< the plan and criterion are the defaults, none recorded
+};
+
+std::ostream& operator<<(std::ostream& out, const EarlierCase& c) {
+    return out << c.name;
+}
+
+class EarlierVersion : public ::testing::TestWithParam<EarlierCase> {};
+
+TEST_P(EarlierVersion, OpensReadOnlyWithTheDefaultsNamedAndReports) {
     TempDir dir;
     const fs::path record = dir.path() / "alignment_run_20261201_090000.csv";
-    fs::copy_file(fs::path(RECORD_FIXTURE_DIR) / "previous_version_record.csv", record);
+    fs::copy_file(GetParam().file, record);
     const std::string before = text_of(record);
 
     Program p(dir.path());
     const RunOutcome outcome = p.reopen(record);
     ASSERT_FALSE(outcome.refused) << outcome.message;
-    EXPECT_NE(
-        outcome.message.find("Read only: alignment_run_20261201_090000.csv was written by an earlier "
-                             "version: no plan or criterion recorded; Free and Static tests, ductile "
-                             "metals (10.00 %) are in force; no effective frame counts recorded, so the "
-                             "uncertainties are not known."),
-        std::string::npos)
+    EXPECT_NE(outcome.message.find("Read only: alignment_run_20261201_090000.csv was written by an earlier "
+                                   "version:" +
+                                   GetParam().told +
+                                   " Lines of this version's columns would break it as "
+                                   "CSV: it is read and reported, not continued."),
+              std::string::npos)
         << outcome.message;
     EXPECT_TRUE(p.run->read_only());
-    EXPECT_EQ(p.run->plan(), RunPlan::free);
-    EXPECT_EQ(p.run->criterion(), 0U);
-    EXPECT_EQ(p.run->captures().size(), 1U) << "two captures, one deleted";
-    EXPECT_TRUE(p.run->zero().has_value());
-    EXPECT_TRUE(p.adjustment->has_baseline());
+    if (GetParam().defaults) {
+        EXPECT_EQ(p.run->plan(), RunPlan::free);
+        EXPECT_EQ(p.run->criterion(), 0U);
+    }
+    EXPECT_FALSE(p.run->captures().empty());
+    EXPECT_TRUE(p.run->start_zero(p.tick(0), DURATION_MS).refused);
     const RunReport report = p.report();
     EXPECT_FALSE(report_csv_text(report).empty());
     EXPECT_EQ(report.record_file, "alignment_run_20261201_090000.csv");
-    EXPECT_TRUE(report.record_check.empty()) << "the first version had no check column";
-    EXPECT_EQ(text_of(record), before);
+    EXPECT_EQ(text_of(record), before) << "an earlier version's record is never written";
+}
+
+const std::string NO_CHOICES =
+    " no plan or criterion recorded; Free and Static tests, ductile metals (10.00 %) "
+    "are in force;";
+const std::string NO_N_EFF = " no effective frame counts recorded, so the uncertainties are not known.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, EarlierVersion,
+    ::testing::Values(EarlierCase{"FirstVersionFixture",
+                                  fs::path(RECORD_FIXTURE_DIR) / "previous_version_record.csv",
+                                  NO_CHOICES + NO_N_EFF, true},
+                      EarlierCase{"FirstVersionOfTheFuzzCorpus",
+                                  fs::path(RECORD_FUZZ_CORPUS_DIR) / "previous_version.csv",
+                                  NO_CHOICES + NO_N_EFF, true},
+                      EarlierCase{"SecondVersion", fs::path(RECORD_FUZZ_CORPUS_DIR) / "adjustment_run.csv",
+                                  NO_N_EFF, false}),
+    [](const ::testing::TestParamInfo<EarlierCase>& info) { return std::string(info.param.name); });
+
+TEST(ReopenedRun, TheFirstVersionsFixtureKeepsItsCapturesZeroAndAdjustment) {
+    TempDir dir;
+    const fs::path record = dir.path() / "alignment_run_20261201_090000.csv";
+    fs::copy_file(fs::path(RECORD_FIXTURE_DIR) / "previous_version_record.csv", record);
+    Program p(dir.path());
+    ASSERT_FALSE(p.reopen(record).refused);
+    EXPECT_EQ(p.run->captures().size(), 1U) << "two captures, one deleted";
+    EXPECT_TRUE(p.run->zero().has_value());
+    EXPECT_TRUE(p.adjustment->has_baseline());
+    EXPECT_EQ(p.adjustment->steps(), 1U);
+    EXPECT_TRUE(p.report().record_check.empty()) << "the first version had no check column";
 }
 
 // ---- a torn last line ----
