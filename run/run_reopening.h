@@ -16,7 +16,8 @@
 /// holds it: number, time, label, frames, each channel's mean, spread and effective frames, the zero,
 /// each plane's figures and class as recorded, and both bending measures from the channel means.
 /// Nothing for another event. Throws SectionMapError when a plane can't be formed.
-[[nodiscard]] std::optional<Capture> recorded_capture(const RecordedEvent& recorded, const Settings& settings);
+[[nodiscard]] std::optional<Capture> recorded_capture(const RecordedEvent& recorded,
+                                                      const Settings& settings);
 
 /// Takes every event of `reading` into `run` and `adjustment`, both as made (nothing recorded, nothing
 /// captured). The refusal, "<file>, line <n>: <reason>", when an event can't be taken in (a plan or

@@ -306,8 +306,11 @@ void VerificationDialog::open_run() {
 }
 
 void VerificationDialog::choose_plan() {
-    if (const std::optional<RunOutcome> outcome =
-            session_.set_plan(static_cast<RunPlan>(plan_->currentData().toInt())))
+    const std::optional<RunOutcome> outcome =
+        session_.set_plan(static_cast<RunPlan>(plan_->currentData().toInt()));
+    if (outcome && outcome->refused) // a read-only run's
+        refuse(text_of(outcome->message));
+    else if (outcome)
         warn_if_unrecorded(*outcome);
     show_choices();
     show_plan();

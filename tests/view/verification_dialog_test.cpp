@@ -321,6 +321,9 @@ TEST_F(VerificationDialogTest, ARecordChangedByHandOpensReadOnly) {
     EXPECT_FALSE(d.averaging());
     d.capture_button->click();
     EXPECT_TRUE(d.message->text().startsWith("Capture refused: " + name + ", line 6 was changed"));
+    d.plan->setCurrentIndex(3);
+    EXPECT_TRUE(d.message->text().startsWith("Plan refused: " + name + ", line 6 was changed"));
+    EXPECT_EQ(d.plan->currentIndex(), 0) << "the run's plan stays, and the box shows it";
     EXPECT_EQ(bytes_of(record), text);
 }
 
