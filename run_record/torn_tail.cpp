@@ -13,8 +13,12 @@ namespace {
 constexpr int LAST_SIDE_NUMBER = 999;
 
 fs::path side_name(const fs::path& record, int number) {
+    std::string suffix;
+    if (number > 1)
+        suffix.append(".").append(std::to_string(number));
+    suffix.append(".torn");
     fs::path side = record;
-    side += number > 1 ? "." + std::to_string(number) + ".torn" : std::string(".torn");
+    side += suffix;
     return side;
 }
 } // namespace

@@ -277,7 +277,9 @@ void VerificationDialog::open_run() {
         QTimer::singleShot(0, name, qOverload<>(&QWidget::setFocus));
     if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())
         return;
-    const std::filesystem::path path(files.selectedFiles().front().toStdU16String());
+    // Qt names files with forward slashes; the messages name them as the system does.
+    const std::filesystem::path path(
+        QDir::toNativeSeparators(files.selectedFiles().front()).toStdU16String());
     const RunOutcome outcome = session_.reopen(path, facts_.program_version);
     if (!outcome.refused) {
         const QSignalBlocker blockers[] = {QSignalBlocker(machine_),         QSignalBlocker(specimen_),
