@@ -112,6 +112,10 @@ private:
             {"Configuration file", text_cell(given(facts.config_path)), {}},
             {"Amplifier port", text_cell("COM" + std::to_string(facts.com_port)), {}},
             {"Actual data rate", strain_cell(facts.data_rate_hz), "Hz"},
+            {"Run record", text_cell(report_.record_file.empty() ? "not written" : report_.record_file), {}},
+            {"Record's last check",
+             text_cell(report_.record_check.empty() ? "none" : report_.record_check),
+             {}},
             {"Units",
              text_cell("strains in " + unit_ +
                        "; angles in degrees, from the 0\u00B0 gauge toward the 90\u00B0 gauge; bending in "

@@ -72,6 +72,8 @@ RunOutcome AdjustmentRun::start_baseline(const RunClock& now, long long duration
 RunOutcome AdjustmentRun::start_after_move(const RunClock& now, long long duration_ms) {
     if (run_.averaging() != VerificationRun::Averaging::none)
         return refusal(WAIT);
+    if (run_.read_only())
+        return refusal("Capture refused: " + *run_.read_only());
     if (!baseline_)
         return refusal("Capture a baseline first: a move is measured against it.");
     const RunOutcome outcome = run_.start_adjustment_capture(now, duration_ms);
@@ -84,6 +86,8 @@ RunOutcome AdjustmentRun::trial_move_done(Adjuster adjuster, std::string_view am
                                           std::string_view toward_text, const RunClock& now) {
     if (run_.averaging() != VerificationRun::Averaging::none)
         return refusal(WAIT);
+    if (run_.read_only())
+        return refusal("Trial move refused: " + *run_.read_only());
     if (!baseline_)
         return refusal("Capture a baseline first: a trial move is measured against it.");
     if (pending_trial_)
@@ -126,35 +130,66 @@ RunOutcome AdjustmentRun::averaging_ended(const RunOutcome& ended, const RunCloc
         return ended;
 
     RunOutcome outcome = ended;
-    const Taken t = taken(*capture);
     bool recorded = true;
     if (kind == Capturing::baseline) {
-        baseline_ = t;
-        steps_.clear();
-        pending_trial_.reset();
+        take_baseline(*capture);
         outcome.message = "Baseline captured from " + std::to_string(capture->frames) + " frames.";
         recorded = run_.record_event(adjustment_capture_event("baseline", run_.subject(), *capture), now);
     } else {
-        Step step;
-        step.after = t;
-        if (pending_trial_) {
-            step.trial = pending_trial_;
-            step.moves = moves_of(*pending_trial_);
-        } else if (advice_.advice) {
-            step.moves = {move_as_shown(units_.concentricity, advice_.advice->moves.concentricity),
-                          move_as_shown(units_.angularity, advice_.advice->moves.angularity)};
-            step.advice_text = advice_.text;
-        }
-        steps_.push_back(step);
-        pending_trial_.reset();
+        take_after_move(*capture);
         outcome.message = "Captured after the move from " + std::to_string(capture->frames) + " frames.";
         recorded = run_.record_event(adjustment_capture_event("after_move", run_.subject(), *capture), now);
     }
-    renew_advice();
     recorded = record_advice(now) && recorded;
     outcome.record_failed = !recorded;
-    run_.set_adjustment_report(report());
     return outcome;
+}
+
+void AdjustmentRun::take_baseline(const Capture& capture) {
+    baseline_ = taken(capture);
+    steps_.clear();
+    pending_trial_.reset();
+    renew_advice();
+    run_.set_adjustment_report(report());
+}
+
+void AdjustmentRun::take_after_move(const Capture& capture) {
+    Step step;
+    step.after = taken(capture);
+    if (pending_trial_) {
+        step.trial = pending_trial_;
+        step.moves = moves_of(*pending_trial_);
+    } else if (advice_.advice) {
+        step.moves = {move_as_shown(units_.concentricity, advice_.advice->moves.concentricity),
+                      move_as_shown(units_.angularity, advice_.advice->moves.angularity)};
+        step.advice_text = advice_.text;
+    }
+    steps_.push_back(step);
+    pending_trial_.reset();
+    renew_advice();
+    run_.set_adjustment_report(report());
+}
+
+void AdjustmentRun::restore(const RecordEvent& event, const std::optional<Capture>& capture) {
+    if (event.event == "baseline" && capture) {
+        take_baseline(*capture);
+    } else if (event.event == "after_move" && capture) {
+        take_after_move(*capture);
+    } else if (event.event == "trial") {
+        const Adjuster adjuster = event.adjustment.adjuster == adjuster_name(Adjuster::angularity)
+                                      ? Adjuster::angularity
+                                      : Adjuster::concentricity;
+        pending_trial_ = DeclaredMove{adjuster, event.adjustment.amount.value_or(0.0),
+                                      event.adjustment.toward_deg.value_or(0.0)};
+    }
+}
+
+void AdjustmentRun::reset() {
+    capturing_ = Capturing::none;
+    baseline_.reset();
+    steps_.clear();
+    pending_trial_.reset();
+    advice_ = {};
 }
 
 bool AdjustmentRun::record_advice(const RunClock& now) {

@@ -74,6 +74,13 @@ public:
     [[nodiscard]] RunOutcome trial_move_done(Adjuster adjuster, std::string_view amount,
                                              std::string_view toward_deg, const RunClock& now);
 
+    /// Rebuilding the adjustment from the run's record (run_reopening.h), after the run took the event
+    /// in: a baseline, a trial move or a capture after a move as the adjustment had it then, the advice
+    /// worked out again; nothing is recorded. `capture`: a baseline's or capture's (recorded_capture).
+    void restore(const RecordEvent& event, const std::optional<Capture>& capture);
+    /// No baseline, no move, no advice: as made.
+    void reset();
+
     [[nodiscard]] bool has_baseline() const { return baseline_.has_value(); }
     /// The trial move made and not yet captured after.
     [[nodiscard]] const std::optional<DeclaredMove>& pending_trial() const { return pending_trial_; }
@@ -121,6 +128,9 @@ private:
     [[nodiscard]] Taken taken(const Capture& capture) const;
     [[nodiscard]] AdjustmentHistory history(const PlanePair& probe) const;
     [[nodiscard]] MachineBendingView view_of(const Taken& taken, const PlanePair& probe) const;
+    /// The capture taken into the adjustment, the advice renewed and the run's report of it too.
+    void take_baseline(const Capture& capture);
+    void take_after_move(const Capture& capture);
     void renew_advice();
     /// Records the advice after a capture; false when its line couldn't be written.
     bool record_advice(const RunClock& now);

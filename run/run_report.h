@@ -64,6 +64,11 @@ struct RunReport {
     PlanMatrix plan;                                      ///< the chosen plan over the captures
     AcceptanceVerdict acceptance; ///< PASS, FAIL or incomplete against the chosen criterion
     AdjustmentReport adjustment;  ///< the alignment adjustment made during the run, if any
+    /// The run's record as the report saw it: its file name (empty before the record was created) and
+    /// the check of its last line on the disk (empty before a line was written, and in a record of the
+    /// first version, which has no check column). The two match a report to its record.
+    std::string record_file;
+    std::string record_check;
 };
 
 /// The report of a run, from the captures' own figures, judged by the plan and criterion chosen (a

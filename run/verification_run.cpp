@@ -1,6 +1,8 @@
 #include "verification_run.h"
 
+#include "path_text.h"
 #include "record_lines.h"
+#include "record_reader.h"
 #include "section_results.h"
 
 #include <algorithm>
@@ -42,6 +44,8 @@ VerificationRun::VerificationRun(Settings settings, std::filesystem::path record
       record_(std::move(record_directory), record_header(settings_.CHANNELS)) {}
 
 std::optional<RunOutcome> VerificationRun::set_plan(RunPlan plan, const RunClock& now) {
+    if (read_only_)
+        return refusal("Plan refused: " + *read_only_);
     if (plan == choices_.plan)
         return std::nullopt;
     choices_.plan = plan;
@@ -52,6 +56,8 @@ std::optional<RunOutcome> VerificationRun::set_criterion(std::size_t index, cons
     if (index >= criteria_.size())
         return refusal("Criterion refused: there are " + std::to_string(criteria_.size()) +
                        " acceptance criteria; the one in force is kept.");
+    if (read_only_)
+        return refusal("Criterion refused: " + *read_only_);
     if (index == choices_.criterion)
         return std::nullopt;
     choices_.criterion = index;
@@ -76,6 +82,9 @@ RecordEvent VerificationRun::criterion_line(const RunClock& now) const {
 std::optional<RunOutcome> VerificationRun::start_refusal(Averaging kind) const {
     if (averaging_ != Averaging::none)
         return refusal(WAIT);
+    if (read_only_)
+        return refusal((kind == Averaging::zero ? std::string("Zero") : std::string("Capture")) +
+                       " refused: " + *read_only_);
     if (stopped_reason_)
         return refusal((kind == Averaging::zero ? std::string("Zero") : std::string("Capture")) +
                        " refused: the display has stopped (" + *stopped_reason_ +
@@ -204,6 +213,8 @@ std::optional<RunOutcome> VerificationRun::display_stopped(const std::string& re
 std::optional<RunOutcome> VerificationRun::clear_zero(const RunClock& now) {
     if (!zero_ || averaging_ != Averaging::none)
         return std::nullopt;
+    if (read_only_)
+        return refusal("Clear zero refused: " + *read_only_);
     zero_.reset();
     RunOutcome outcome = told("Zero cleared: the amplifier's own values are shown.");
     outcome.zero_changed = true;
@@ -214,6 +225,8 @@ std::optional<RunOutcome> VerificationRun::clear_zero(const RunClock& now) {
 std::optional<RunOutcome> VerificationRun::delete_capture(std::size_t index, const RunClock& now) {
     if (index >= captures_.size())
         return std::nullopt;
+    if (read_only_)
+        return refusal("Delete refused: " + *read_only_);
     const Capture deleted = captures_[index];
     captures_.erase(captures_.begin() + static_cast<std::ptrdiff_t>(index));
     RunOutcome outcome =
@@ -225,7 +238,46 @@ std::optional<RunOutcome> VerificationRun::delete_capture(std::size_t index, con
 RunReport VerificationRun::report(const std::string& saved_at, const RunFacts& facts) const {
     RunReport report = make_report(saved_at, facts, subject_, zero_, captures_, settings_, choices_);
     report.adjustment = adjustment_;
+    if (record_.created())
+        report.record_file = path_text(record_.path().filename());
+    report.record_check = record_.last_check();
     return report;
+}
+
+std::optional<std::string> VerificationRun::restore(const RecordedEvent& recorded,
+                                                    const std::optional<Capture>& capture) {
+    const RecordEvent& e = recorded.event;
+    subject_ = e.subject;
+    if (e.event == "zero") {
+        zero_ = Zero{e.zero, e.frames.value_or(0), e.time,
+                     e.zero_mode == zero_mode_text(ZeroMode::clamped) ? ZeroMode::clamped
+                                                                      : ZeroMode::hanging_free};
+    } else if (e.event == "clear_zero") {
+        zero_.reset();
+    } else if (e.event == "capture" && capture) {
+        captures_.push_back(*capture);
+        next_number_ = std::max(next_number_, capture->number + 1);
+    } else if (e.event.starts_with("delete ")) {
+        std::erase_if(captures_, [&](const Capture& c) { return c.number == recorded.capture_number; });
+    } else if (e.event == "plan") {
+        const auto plan = std::find_if(RUN_PLANS.begin(), RUN_PLANS.end(),
+                                       [&](RunPlan p) { return plan_name(p) == e.plan; });
+        if (plan == RUN_PLANS.end())
+            return "the plan \"" + e.plan + "\" is not one this program offers.";
+        choices_.plan = *plan;
+    } else if (e.event == "criterion") {
+        const auto criterion = std::find_if(criteria_.begin(), criteria_.end(),
+                                            [&](const auto& c) { return criterion_label(c) == e.criterion; });
+        if (criterion == criteria_.end())
+            return "the criterion \"" + e.criterion + "\" is not one of this configuration's.";
+        choices_.criterion = static_cast<std::size_t>(criterion - criteria_.begin());
+    }
+    return std::nullopt;
+}
+
+void VerificationRun::continue_record(RunRecordFile record) {
+    record_ = std::move(record);
+    choices_recorded_ = true;
 }
 
 bool VerificationRun::record(const RecordEvent& event, const RunClock& now) {

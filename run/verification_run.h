@@ -21,6 +21,7 @@
 #include <vector>
 
 struct RecordEvent;
+struct RecordedEvent;
 
 /// The time as the run needs it: a steady clock for the averaging, the local time for what it records.
 struct RunClock {
@@ -111,6 +112,20 @@ public:
     /// when a capture's planes can't be formed for its uncertainty.
     [[nodiscard]] RunReport report(const std::string& saved_at, const RunFacts& facts) const;
 
+    /// Rebuilding the run from its record (run_reopening.h), on a run that has recorded nothing: takes
+    /// the event in as the run had it then (its subject, zero, capture, deletion, plan or criterion),
+    /// records nothing. `capture`: a capture event's capture (recorded_capture). The reason when the
+    /// event names a plan or criterion that this configuration doesn't offer.
+    [[nodiscard]] std::optional<std::string> restore(const RecordedEvent& recorded,
+                                                     const std::optional<Capture>& capture);
+    /// The run goes on in `record`, an existing record it was rebuilt from: its plan and criterion are
+    /// recorded there already.
+    void continue_record(RunRecordFile record);
+    /// The run is read and reported, never changed: zero, capture, clear zero, deletion, plan and
+    /// criterion are refused, naming `reason`.
+    void make_read_only(std::string reason) { read_only_ = std::move(reason); }
+    [[nodiscard]] const std::optional<std::string>& read_only() const { return read_only_; }
+
     [[nodiscard]] const std::optional<Zero>& zero() const { return zero_; }
     [[nodiscard]] const std::vector<Capture>& captures() const { return captures_; }
     [[nodiscard]] const RunRecordFile& record() const { return record_; }
@@ -147,6 +162,7 @@ private:
     CaptureLabel pending_label_; ///< the label of the capture under way, as set when it started
     ZeroMode pending_mode_ = ZeroMode::hanging_free; ///< how the probe is held for the zero under way
     std::optional<std::string> stopped_reason_;
+    std::optional<std::string> read_only_; ///< why the run can't be changed, when it can't
 
     std::optional<Zero> zero_;
     std::vector<Capture> captures_; ///< in table order

@@ -90,6 +90,8 @@ std::string record_header(const std::vector<int>& channels) {
     add_adjustment_header(line);
     line.text("plan");
     line.text("criterion");
+    for (const int channel : ascending(channels))
+        line.text("ch" + std::to_string(channel) + "_n_eff");
     return std::move(line).finish();
 }
 
@@ -128,6 +130,15 @@ std::string record_line(const RecordEvent& event, const std::vector<int>& channe
     add_adjustment(line, event.adjustment);
     line.text(event.plan);
     line.text(event.criterion);
+    // The independent frames each mean is worth, which its uncertainty needs (empty where not known);
+    // after the columns of the earlier versions, so that their order stays.
+    for (const int channel : ascending(channels)) {
+        if (const auto average = event.channels.find(channel);
+            average != event.channels.end() && average->second.effective_frames != 0.0)
+            line.number(average->second.effective_frames);
+        else
+            line.empty();
+    }
     return std::move(line).finish();
 }
 

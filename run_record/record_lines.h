@@ -32,7 +32,7 @@ struct RecordEvent {
     std::string load;
     std::optional<int> orientation_deg;
     std::optional<long long> frames;
-    std::map<int, ChannelAverage> channels; ///< ch<N>_mean, ch<N>_std
+    std::map<int, ChannelAverage> channels; ///< ch<N>_mean, ch<N>_std, ch<N>_n_eff
     ChannelMap zero;                        ///< ch<N>_zero
     std::optional<PlaneFigures> plane_a;
     std::optional<PlaneFigures> plane_b;
@@ -48,7 +48,9 @@ struct RecordEvent {
 /// P_eps_b_mag,P_phi_deg,P_percent_bending,P_class, then probe_serial,probe_calibration_due,probe_end,
 /// zero_mode, then the adjustment's adjuster,amount,toward_deg,advice_concentricity_amount,
 /// advice_concentricity_toward_deg,advice_angularity_amount,advice_angularity_toward_deg,advice_basis,
-/// then plan,criterion. Ends with CRLF.
+/// then plan,criterion, then ch<N>_n_eff for each channel in ascending order (the independent frames
+/// its mean is worth, ChannelAverage::effective_frames). Ends with CRLF; the record file adds the check
+/// column after all of them.
 [[nodiscard]] std::string record_header(const std::vector<int>& channels);
 
 /// One event in the header's columns, ending with CRLF. Numbers in the shortest form that reads back

@@ -21,8 +21,9 @@
 #include <utility>
 
 namespace {
-// The columns the record gained after its first version; a record of that version lacks all of them.
-constexpr std::string_view LATER_COLUMNS[] = {"plan", "criterion", CHECK_COLUMN};
+// The columns the record gained with its second version; a record of the first lacks all of them, and
+// the effective frame counts too.
+constexpr std::string_view SECOND_VERSION_COLUMNS[] = {"plan", "criterion", CHECK_COLUMN};
 
 constexpr std::string_view PLANE_NUMBER_COLUMNS[] = {"eps_ax",    "eps_bx",  "eps_by",
                                                      "eps_b_mag", "phi_deg", "percent_bending"};
@@ -48,13 +49,25 @@ std::vector<std::string> current_columns(const std::vector<int>& channels) {
     return columns;
 }
 
-bool is_later_column(std::string_view column) {
-    return std::find(std::begin(LATER_COLUMNS), std::end(LATER_COLUMNS), column) != std::end(LATER_COLUMNS);
+bool is_second_version_column(std::string_view column) {
+    return std::find(std::begin(SECOND_VERSION_COLUMNS), std::end(SECOND_VERSION_COLUMNS), column) !=
+           std::end(SECOND_VERSION_COLUMNS);
 }
 
-std::vector<std::string> earlier_columns(std::vector<std::string> columns) {
-    std::erase_if(columns, [](const std::string& column) { return is_later_column(column); });
-    return columns;
+// The columns the record gained with its third version: each channel's effective frame count.
+bool is_third_version_column(std::string_view column) {
+    return column.starts_with("ch") && column.ends_with("_n_eff");
+}
+
+// The header's forms, newest first: the program's, the second version's (no effective frame counts),
+// the first's (no plan, criterion and check either).
+std::vector<std::vector<std::string>> header_forms(const std::vector<int>& channels) {
+    std::vector<std::vector<std::string>> forms{current_columns(channels)};
+    forms.push_back(forms.back());
+    std::erase_if(forms.back(), [](const std::string& column) { return is_third_version_column(column); });
+    forms.push_back(forms.back());
+    std::erase_if(forms.back(), [](const std::string& column) { return is_second_version_column(column); });
+    return forms;
 }
 
 std::string in_quotes(std::string_view text) {
@@ -104,20 +117,22 @@ std::string header_difference(const std::vector<std::string>& header,
 void take_header(const std::vector<std::string>& header, const std::vector<int>& configured,
                  RecordReading& reading) {
     const std::vector<int> named = channels_named(header);
-    const std::vector<std::string> current = current_columns(named);
-    const std::vector<std::string> earlier = earlier_columns(current);
-    if (header != current && header != earlier) {
-        const std::vector<std::string> wanted = current_columns(configured);
-        const std::vector<std::string> wanted_earlier = earlier_columns(wanted);
-        throw Refusal{
-            1, header_difference(header, header.size() == wanted_earlier.size() ? wanted_earlier : wanted)};
+    const std::vector<std::vector<std::string>> forms = header_forms(named);
+    if (std::find(forms.begin(), forms.end(), header) == forms.end()) {
+        // Told against the form of the header's width, where there is one: an earlier record's column
+        // that differs is named, not its count.
+        const std::vector<std::vector<std::string>> wanted = header_forms(configured);
+        const auto same_width = std::find_if(wanted.begin(), wanted.end(),
+                                             [&](const auto& form) { return form.size() == header.size(); });
+        throw Refusal{1,
+                      header_difference(header, same_width != wanted.end() ? *same_width : wanted.front())};
     }
     if (named != configured)
         throw Refusal{1, "the record holds channels " + listed(named) + " where the configuration names " +
                              listed(configured) + "."};
     reading.header = header;
     reading.channels = named;
-    for (const std::string& column : current) {
+    for (const std::string& column : forms.front()) {
         if (std::find(header.begin(), header.end(), column) == header.end())
             reading.absent_columns.push_back(column);
     }
@@ -223,7 +238,8 @@ RecordEvent event_of(const LineCells& cells, const std::vector<int>& channels) {
         const std::string prefix = "ch" + std::to_string(channel) + "_";
         if (!cells.text(prefix + "mean").empty() || !cells.text(prefix + "std").empty())
             e.channels[channel] = {cells.required_number(prefix + "mean"),
-                                   cells.required_number(prefix + "std")};
+                                   cells.required_number(prefix + "std"),
+                                   cells.number(prefix + "n_eff").value_or(0.0)};
         if (const std::optional<double> zero = cells.number(prefix + "zero"))
             e.zero[channel] = *zero;
     }

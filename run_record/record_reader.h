@@ -10,7 +10,8 @@
 // end: the program stopped while writing it) is left out with a note. A check that no longer matches
 // still gives the events, with the first line that doesn't match: such a record can be read, not
 // continued. Records of the earlier columns (no plan, criterion and check) are read as well, with the
-// columns they lack named.
+// columns they lack named (the first version had no plan, criterion and check; the second no effective
+// frame counts).
 
 #include "record_lines.h"
 
@@ -37,8 +38,9 @@ struct RecordReading {
     std::vector<std::string> header; ///< the header's column names, as in the file
     std::vector<int> channels;       ///< the record's channels, ascending
     std::vector<RecordedEvent> events;
-    /// The columns of the program's record that the file lacks ("plan", "criterion", "check"): it was
-    /// written by an earlier version, and whatever those cells would say is the caller's default.
+    /// The columns of the program's record that the file lacks: "plan", "criterion", "check" and each
+    /// "ch<N>_n_eff" (the first version), or the "ch<N>_n_eff" alone (the second): it was written by an
+    /// earlier version, and whatever those cells would say is the caller's default.
     std::vector<std::string> absent_columns;
     /// The line left out because it was cut short; 0 when none was.
     int torn_line = 0;
@@ -55,6 +57,8 @@ struct RecordReading {
     /// Whether a run can go on in this record: every check matches.
     [[nodiscard]] bool continuable() const { return chain_broken_line == 0; }
     [[nodiscard]] bool lacks(std::string_view column) const;
+    /// Written by an earlier version of the program: some of its columns are absent.
+    [[nodiscard]] bool earlier_version() const { return !absent_columns.empty(); }
 };
 
 /// The record, or why not.

@@ -175,6 +175,17 @@ RunRecordFile::RunRecordFile(fs::path directory, std::string header) : directory
     chain_ = chain_start(cells);
 }
 
+RunRecordFile RunRecordFile::continued(fs::path path, std::string header, std::string last_check) {
+    RunRecordFile file(path.parent_path(), std::move(header));
+    file.path_ = std::move(path);
+    file.created_ = true;
+    if (!last_check.empty()) {
+        file.chain_ = last_check;
+        file.last_check_ = std::move(last_check);
+    }
+    return file;
+}
+
 fs::path RunRecordFile::path() const {
     return path_;
 }

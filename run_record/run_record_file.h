@@ -23,6 +23,12 @@ public:
     /// line (its CRLF end optional), to which the check column is added.
     RunRecordFile(std::filesystem::path directory, std::string header);
 
+    /// Goes on with the existing record at `path`, of `header`'s columns, whose last whole line has the
+    /// check `last_check` (empty: it holds the header alone): the next append writes after it, chained
+    /// to it. The file must end with that line (a torn last line cut off first, torn_tail.h).
+    [[nodiscard]] static RunRecordFile continued(std::filesystem::path path, std::string header,
+                                                 std::string last_check);
+
     /// Creates the file at the first call, named with `stamp` ("YYYYMMDD_HHMMSS", local time; a name
     /// already taken gets "_2", "_3" ... before ".csv"), then appends every line still pending and
     /// `line` with its check added (its CRLF end optional), and puts them on the disk. Returns false when the

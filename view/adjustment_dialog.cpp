@@ -146,7 +146,11 @@ AdjustmentDialog::AdjustmentDialog(RunSession& session, QWidget* parent)
     connect(adjuster_, &QComboBox::currentIndexChanged, this, &AdjustmentDialog::show_unit);
     connect(&session_, &RunSession::averaging_ended, this, &AdjustmentDialog::averaging_ended);
     connect(&session_, &RunSession::counting_down, this, &AdjustmentDialog::show_state);
-    connect(&session_, &RunSession::captures_changed, this, &AdjustmentDialog::renew_probe_own);
+    connect(&session_, &RunSession::captures_changed, this, [this] {
+        renew_probe_own();
+        show_advice(); // the run may have been rebuilt from its record, its adjustment too
+        show_state();
+    });
 
     for (QLineEdit* field : {amount_, toward_})
         field->setMaxLength(TEXT_FIELD_MAX_LENGTH);

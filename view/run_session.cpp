@@ -1,5 +1,7 @@
 #include "run_session.h"
 
+#include "run_reopening.h"
+
 #include <QDateTime>
 #include <QTimer>
 
@@ -57,6 +59,15 @@ std::optional<RunOutcome> RunSession::delete_capture(std::size_t index) {
     std::optional<RunOutcome> outcome = run_.delete_capture(index, now());
     if (outcome)
         emit captures_changed();
+    return outcome;
+}
+
+RunOutcome RunSession::reopen(const std::filesystem::path& path, const std::string& version) {
+    const RunOutcome outcome = reopen_run(path, run_, adjustment_, version, now());
+    if (!outcome.refused) {
+        emit zero_changed(run_.zero() ? run_.zero()->offsets : ChannelMap{});
+        emit captures_changed();
+    }
     return outcome;
 }
 

@@ -52,6 +52,10 @@ public:
     [[nodiscard]] std::optional<RunOutcome> clear_zero();
     [[nodiscard]] std::optional<RunOutcome> delete_capture(std::size_t index);
 
+    /// The run rebuilt from the record at `path` (reopen_run), `version` the program's; on success the
+    /// zero and the captures change (zero_changed, captures_changed).
+    [[nodiscard]] RunOutcome reopen(const std::filesystem::path& path, const std::string& version);
+
     /// One complete frame as the amplifier delivered it, oldest first.
     void frame_read(const ChannelMap& raw);
     /// The display stopped for good; an averaging under way ends refused (averaging_ended).
@@ -64,7 +68,8 @@ Q_SIGNALS:
     void counting_down();
     /// The zero now in force, channel to offset; empty when cleared.
     void zero_changed(const ChannelMap& zero);
-    /// A capture was deleted (the probe's own bending may come from other captures now).
+    /// A capture was deleted, or the run was rebuilt from its record (the probe's own bending may come
+    /// from other captures now).
     void captures_changed();
 
 private:

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,6 +23,7 @@
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -118,8 +120,9 @@ VerificationDialog::VerificationDialog(RunSession& session, QWidget* parent)
     capture_button_ = new QPushButton(QStringLiteral("&Capture"));
     delete_button_ = new QPushButton(QStringLiteral("&Delete capture"));
     report_button_ = new QPushButton(QStringLiteral("Save &report"));
+    open_button_ = new QPushButton(QStringLiteral("Open run &file\u2026"));
     for (QPushButton* button :
-         {zero_button_, clear_zero_button_, capture_button_, delete_button_, report_button_}) {
+         {zero_button_, clear_zero_button_, capture_button_, delete_button_, report_button_, open_button_}) {
         button->setAutoDefault(false); // Enter in a text field must not zero or capture
         buttons->addWidget(button);
     }
@@ -162,6 +165,7 @@ VerificationDialog::VerificationDialog(RunSession& session, QWidget* parent)
     connect(clear_zero_button_, &QPushButton::clicked, this, &VerificationDialog::clear_zero);
     connect(delete_button_, &QPushButton::clicked, this, &VerificationDialog::delete_capture);
     connect(report_button_, &QPushButton::clicked, this, &VerificationDialog::save_report);
+    connect(open_button_, &QPushButton::clicked, this, &VerificationDialog::open_run);
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &VerificationDialog::show_state);
     const auto subject_changed = [this] {
@@ -258,9 +262,57 @@ void VerificationDialog::save_report() {
     }
 }
 
+void VerificationDialog::open_run() {
+    const QString directory =
+        session_.directory().empty() ? QDir::currentPath() : text_of(path_text(session_.directory()));
+    QFileDialog files(this, QStringLiteral("Open run file"), directory,
+                      QStringLiteral("Run records (alignment_run_*.csv)"));
+    // Qt's own dialog rather than the platform's: the same on every system and under Wine, a window of
+    // this program that keys reach (a native one is another process's), so its flow is tested as used.
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setFileMode(QFileDialog::ExistingFile);
+    files.setAcceptMode(QFileDialog::AcceptOpen);
+    // The path can be typed at once, and Return opens it.
+    if (auto* name = files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        QTimer::singleShot(0, name, qOverload<>(&QWidget::setFocus));
+    if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())
+        return;
+    // Qt names files with forward slashes; the messages name them as the system does.
+    const std::filesystem::path path(
+        QDir::toNativeSeparators(files.selectedFiles().front()).toStdU16String());
+    const RunOutcome outcome = session_.reopen(path, facts_.program_version);
+    if (!outcome.refused) {
+        const QSignalBlocker blockers[] = {QSignalBlocker(machine_),         QSignalBlocker(specimen_),
+                                           QSignalBlocker(operator_),        QSignalBlocker(probe_serial_),
+                                           QSignalBlocker(calibration_due_), QSignalBlocker(zero_mode_)};
+        const RunSubject& s = session_.run().subject();
+        machine_->setText(text_of(s.machine));
+        specimen_->setText(text_of(s.specimen));
+        operator_->setText(text_of(s.operator_name));
+        probe_serial_->setText(text_of(s.probe_serial));
+        calibration_due_->setText(text_of(s.probe_calibration_due));
+        if (const std::optional<Zero>& zero = session_.run().zero())
+            zero_mode_->setCurrentIndex(zero_mode_->findData(static_cast<int>(zero->mode)));
+        show_choices();
+        show_plan();
+        if (session_.run().read_only())
+            setWindowTitle(QStringLiteral("Verification run (read only)"));
+    }
+    // A read-only run stays marked in red: nothing of it can be changed.
+    if (outcome.refused || session_.run().read_only())
+        refuse(text_of(outcome.message));
+    else
+        tell(text_of(outcome.message));
+    warn_if_unrecorded(outcome);
+    show_state();
+}
+
 void VerificationDialog::choose_plan() {
-    if (const std::optional<RunOutcome> outcome =
-            session_.set_plan(static_cast<RunPlan>(plan_->currentData().toInt())))
+    const std::optional<RunOutcome> outcome =
+        session_.set_plan(static_cast<RunPlan>(plan_->currentData().toInt()));
+    if (outcome && outcome->refused) // a read-only run's
+        refuse(text_of(outcome->message));
+    else if (outcome)
         warn_if_unrecorded(*outcome);
     show_choices();
     show_plan();
@@ -349,6 +401,7 @@ void VerificationDialog::show_state() {
     clear_zero_button_->setEnabled(idle && session_.run().zero().has_value());
     delete_button_->setEnabled(table_->selectionModel()->hasSelection());
     report_button_->setEnabled(idle);
+    open_button_->setEnabled(idle && session_.run().captures().empty());
 
     if (const std::optional<Zero>& zero = session_.run().zero())
         status_->setText(QStringLiteral("Zero in force since %1, from %2 frames.")

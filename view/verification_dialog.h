@@ -45,6 +45,8 @@ private:
     void clear_zero();
     void delete_capture();
     void save_report();
+    /// Rebuilds the run from a record the operator picks (Open run file).
+    void open_run();
     /// The combo boxes' choice made the run's.
     void choose_plan();
     void choose_criterion();
@@ -80,6 +82,7 @@ private:
     QPushButton* capture_button_;
     QPushButton* delete_button_;
     QPushButton* report_button_;
+    QPushButton* open_button_;    ///< offered while the run has no captures
     QLabel* status_;              ///< whether a zero is in force, since when, from how many frames
     QLabel* message_;             ///< the outcome of the last action, or why it was refused
     QLabel* plan_status_;         ///< whether the plan is complete, and what it still needs

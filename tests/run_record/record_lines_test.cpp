@@ -63,6 +63,8 @@ TEST(RecordHeader, NamesEveryColumnInOrder) {
         expected.emplace_back(column);
     expected.insert(expected.end(), ADJUSTMENT_COLUMNS.begin(), ADJUSTMENT_COLUMNS.end());
     expected.insert(expected.end(), CHOICE_COLUMNS.begin(), CHOICE_COLUMNS.end());
+    for (const char* column : {"ch2_n_eff", "ch5_n_eff", "ch9_n_eff"})
+        expected.emplace_back(column);
     const std::string header = record_header({2, 5, 9});
     EXPECT_TRUE(header.ends_with("\r\n"));
     EXPECT_EQ(read_csv(header, CsvLineEnds::crlf), (std::vector<CsvRow>{expected}));
@@ -85,17 +87,20 @@ TEST_P(RecordHeaderChannels, NamesEachChannelOnceInAscendingOrder) {
     const CsvRow& header = rows[0];
     const std::size_t channel_count = GetParam().ascending.size();
     ASSERT_EQ(header.size(), LEADING_COLUMNS.size() + 3 * channel_count + 14 + 4 + ADJUSTMENT_COLUMNS.size() +
-                                 CHOICE_COLUMNS.size());
+                                 CHOICE_COLUMNS.size() + channel_count);
     for (std::size_t i = 0; i < channel_count; ++i) {
         const std::string ch = "ch" + std::to_string(GetParam().ascending[i]);
         const std::size_t first = LEADING_COLUMNS.size() + 3 * i;
         EXPECT_EQ(header[first], ch + "_mean");
         EXPECT_EQ(header[first + 1], ch + "_std");
         EXPECT_EQ(header[first + 2], ch + "_zero");
+        EXPECT_EQ(header[header.size() - channel_count + i], ch + "_n_eff");
     }
     EXPECT_EQ(header[LEADING_COLUMNS.size() + 3 * channel_count], "A_eps_ax");
-    EXPECT_EQ(header[header.size() - CHOICE_COLUMNS.size() - ADJUSTMENT_COLUMNS.size() - 4 - 1], "B_class");
-    EXPECT_EQ(header.back(), "criterion");
+    EXPECT_EQ(
+        header[header.size() - channel_count - CHOICE_COLUMNS.size() - ADJUSTMENT_COLUMNS.size() - 4 - 1],
+        "B_class");
+    EXPECT_EQ(header[header.size() - channel_count - 1], "criterion");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,7 +166,7 @@ protected:
         c.time = "2026-12-15T21:30:05";
         c.label = {"10 kN", 90};
         c.frames = 250;
-        c.channels = {{2, {0.1 + 0.2, 1e-300}}, {5, {-0.0, NAN_VALUE}}, {9, {1e16, INF}}};
+        c.channels = {{2, {0.1 + 0.2, 1e-300, 41.25}}, {5, {-0.0, NAN_VALUE, 250.0}}, {9, {1e16, INF, 1.0}}};
         c.zero = {{2, 12.5}, {5, -3.25e-7}, {9, 1234567.0}};
         c.a = {{1500.25, 3.5, -4.75, 5.902753594, -0.75 * std::numbers::pi, 0.39344}, "Class 3", {}};
         c.b = {{NAN_VALUE, -INF, 2.0, INF, NAN_VALUE, NAN_VALUE}, "out of class", {}};
@@ -230,6 +235,7 @@ TEST_F(RecordEvents, CaptureRecordsEverything) {
                                              {"load", "orientation_deg", "frames"},
                                              MEANS,
                                              ZEROS,
+                                             {"ch2_n_eff", "ch5_n_eff", "ch9_n_eff"},
                                              plane_columns("A"),
                                              plane_columns("B"),
                                              {"probe_end"}}));
@@ -245,6 +251,7 @@ TEST_F(RecordEvents, CaptureRecordsEverything) {
         expect_number(cells, ch + "_mean", average.mean);
         expect_number(cells, ch + "_std", average.std_dev);
         expect_number(cells, ch + "_zero", c.zero.at(channel));
+        expect_number(cells, ch + "_n_eff", average.effective_frames);
     }
 
     expect_number(cells, "A_eps_ax", 1500.25);

@@ -220,7 +220,8 @@ TEST(RecordReaderColumns, AreEveryColumnTheRecordWrites) {
     for (const char* column :
          {"probe_serial", "probe_calibration_due", "probe_end", "zero_mode", "adjuster", "amount",
           "toward_deg", "advice_concentricity_amount", "advice_concentricity_toward_deg",
-          "advice_angularity_amount", "advice_angularity_toward_deg", "advice_basis", "plan", "criterion"})
+          "advice_angularity_amount", "advice_angularity_toward_deg", "advice_basis", "plan", "criterion",
+          "ch1_n_eff"})
         read.emplace_back(column);
     EXPECT_EQ(read_csv(record_header({1})).front(), read);
 }
@@ -259,8 +260,12 @@ const RefusalCase REFUSALS[] = {
      "not a run record: the header is cut short (it has no line end)."},
     {"ColumnRenamed", [](std::string& t) { replace_in(t, "", ",operator,", ",person,"); }, 1,
      "not a run record: the header's column 5 is \"person\" where a run record's is \"operator\"."},
-    {"OtherChannels", [](std::string& t) { replace_in(t, "", "ch3_mean,ch3_std,ch3_zero,", ""); }, 1,
-     "the record holds channels 1, 2 where the configuration names 1, 2, 3."},
+    {"OtherChannels",
+     [](std::string& t) {
+         replace_in(t, "", "ch3_mean,ch3_std,ch3_zero,", "");
+         replace_in(t, "", ",ch3_n_eff", "");
+     },
+     1, "the record holds channels 1, 2 where the configuration names 1, 2, 3."},
     {"NotCsv", [](std::string& t) { replace_in(t, "\r\n", "J. Meier", "J. \"Meier\""); }, 2,
      "not CSV: a quote inside an unquoted cell."},
     {"CellAdded", [](std::string& t) { replace_in(t, "clear_zero", ",J. Meier,", ",J. Meier,,"); }, 10,
@@ -441,7 +446,9 @@ TEST(PreviousVersionRecord, IsReadNamingTheColumnsItLacks) {
     const RecordReading& r = *read.reading;
     EXPECT_TRUE(r.lacks("check"));
     for (const std::string& column : r.absent_columns)
-        EXPECT_TRUE(column == "plan" || column == "criterion" || column == "check") << column;
+        EXPECT_TRUE(column == "plan" || column == "criterion" || column == "check" ||
+                    column.ends_with("_n_eff"))
+            << column;
     EXPECT_TRUE(r.continuable());
     EXPECT_TRUE(r.last_check.empty());
     std::vector<std::string> kinds;

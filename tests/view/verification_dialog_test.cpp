@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 
 #include <cmath>
 #include <fstream>
@@ -91,9 +92,51 @@ protected:
         return told_;
     }
 
+    // Opens the record at `path` by the dialog's Open run file, the path typed into its file dialog.
+    void open_run_file(const std::filesystem::path& path) {
+        ModalBoxes boxes([&](QWidget* modal) {
+            auto* files = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(files, nullptr) << "a file dialog";
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromStdU16String(path.u16string()));
+            static_cast<QDialog*>(files)->accept(); // QFileDialog::accept, as Return in the field
+        });
+        ASSERT_TRUE(d.open_button->isEnabled());
+        d.open_button->click();
+        ASSERT_EQ(boxes.seen.size(), 1U);
+    }
+
 private:
     std::vector<ChannelMap> told_;
 };
+
+// A record of an earlier start: a zero and two captures, at 0° and 180°.
+std::filesystem::path earlier_record(const std::filesystem::path& directory) {
+    VerificationRun run(test_settings(), directory);
+    long long ms = 0;
+    const auto at = [&ms](int second) {
+        return RunClock{ms += 1000, "2026-12-16T10:00:0" + std::to_string(second)};
+    };
+    (void)run.start_zero(at(1), 500);
+    for (int i = 0; i < 5; ++i)
+        run.frame_read(plus(OFFSETS, {{1, 0.5 * i}}));
+    (void)run.finish_if_due(at(2));
+    for (const int second : {3, 5}) {
+        (void)run.start_capture({"10 kN", second == 3 ? 0 : 180}, at(second), 500);
+        for (int i = 0; i < 5; ++i)
+            run.frame_read(plus(plus(OFFSETS, LOADED), {{2, 0.25 * i}}));
+        (void)run.finish_if_due(at(second + 1));
+    }
+    return run.record().path();
+}
+
+std::string bytes_of(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 TEST_F(VerificationDialogTest, ControlsAndTheirMnemonics) {
     EXPECT_EQ(dialog.windowTitle(), "Verification run");
@@ -233,6 +276,55 @@ TEST_F(VerificationDialogTest, CaptureOfZeroedMeansAddsARowAndARecordLine) {
     EXPECT_EQ(d.message->text(), QStringLiteral("Capture 1 taken from %1 frames.").arg(capture.frames));
     EXPECT_TRUE(d.tooltip(0, 5).startsWith(QStringLiteral("channel 1: 2100 \u00B1 0")))
         << d.tooltip(0, 5).toStdString();
+}
+
+// A file that is no run record: the reader's refusal in red, the file and the run as they were.
+TEST_F(VerificationDialogTest, OpenRunFileRefusesWhatIsNoRecordInRedAndChangesNothing) {
+    const std::filesystem::path file = work.path() / "alignment_run_20261216_100000.csv";
+    std::ofstream(file, std::ios::binary) << "name,value\r\nx,1\r\n";
+    average(d.zero_button, OFFSETS);
+    const std::filesystem::path own = d.run.record().path();
+    open_run_file(file);
+    EXPECT_EQ(d.message->text().toStdString(),
+              file.string() + ", line 1: not a run record: the header's column 1 is \"name\" where a run "
+                              "record's is \"time\".");
+    EXPECT_TRUE(d.message->styleSheet().contains("#b00000"));
+    EXPECT_EQ(bytes_of(file), "name,value\r\nx,1\r\n");
+    EXPECT_TRUE(d.run.zero().has_value());
+    EXPECT_EQ(d.run.record().path(), own);
+    EXPECT_EQ(d.rows(), 0);
+    EXPECT_EQ(dialog.windowTitle(), "Verification run");
+}
+
+// One digit changed by hand in a capture's line: the dialog names the line, marks the run read only
+// in its title and in red, and refuses Zero and Capture with the reason; the file stays as it is.
+TEST_F(VerificationDialogTest, ARecordChangedByHandOpensReadOnly) {
+    const std::filesystem::path record = earlier_record(work.path());
+    std::string text = bytes_of(record);
+    const std::size_t second_capture = text.find(",180,"); // line 6 of the file
+    ASSERT_NE(second_capture, std::string::npos);
+    const std::size_t digit = text.find_first_of("123456789", second_capture + 5);
+    text[digit] = text[digit] == '9' ? '8' : static_cast<char>(text[digit] + 1);
+    std::ofstream(record, std::ios::binary | std::ios::trunc) << text;
+
+    open_run_file(record);
+    const QString name = QString::fromStdString(record.filename().string());
+    EXPECT_TRUE(d.message->text().contains("Read only: " + name + ", line 6 was changed"))
+        << d.message->text().toStdString();
+    EXPECT_TRUE(d.message->styleSheet().contains("#b00000"));
+    EXPECT_EQ(dialog.windowTitle(), "Verification run (read only)");
+    ASSERT_EQ(d.rows(), 2);
+    EXPECT_EQ(d.status->text(), "Zero in force since 2026-12-16 10:00:02, from 5 frames.");
+    d.zero_button->click();
+    EXPECT_EQ(d.message->text(),
+              "Zero refused: " + name + ", line 6 was changed; the record can be read, not continued.");
+    EXPECT_FALSE(d.averaging());
+    d.capture_button->click();
+    EXPECT_TRUE(d.message->text().startsWith("Capture refused: " + name + ", line 6 was changed"));
+    d.plan->setCurrentIndex(3);
+    EXPECT_TRUE(d.message->text().startsWith("Plan refused: " + name + ", line 6 was changed"));
+    EXPECT_EQ(d.plan->currentIndex(), 0) << "the run's plan stays, and the box shows it";
+    EXPECT_EQ(bytes_of(record), text);
 }
 
 TEST_F(VerificationDialogTest, DeletedCaptureLeavesTheTable) {

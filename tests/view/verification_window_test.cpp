@@ -3,14 +3,19 @@
 #include "event_loop.h"
 #include "key_presses.h"
 #include "modal_boxes.h"
+#include "pdf_reading.h"
 #include "temp_dir.h"
 #include "verification_dialog_probe.h"
 #include "view_fixture.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,10 +47,19 @@ protected:
         }));
     }
 
+    [[nodiscard]] const std::filesystem::path& work() const { return work_.path(); }
+
 private:
     TempDir work_;
     QString previous_dir_;
 };
+
+// Types `text` into `widget` as the keyboard would: one key press carrying the text.
+void type_text(QWidget* widget, const QString& text) {
+    ASSERT_NE(widget, nullptr) << "no widget has the keyboard focus";
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+}
 
 TEST_F(VerificationWindowTest, ButtonOrCtrlROpensOneDialogAndTheWindowKeepsItsSize) {
     BendingViewProbe v = make_view();
@@ -106,6 +120,96 @@ TEST_F(VerificationWindowTest, ZeroReachesTheTextsTheClassAndTheTitlesUntilClear
     EXPECT_EQ(v.groupB->title(), "Plane B");
     v.update_view(); // no new frame: the last one, now unzeroed
     EXPECT_TRUE(v.infoA->text().startsWith("class = Class 10\naxial strain = 1981.25\n"));
+}
+
+// A run of an earlier start of the program, killed after its captures: its record is in the working
+// directory. Ctrl+R, Alt+F, the path typed into the file dialog's field and Return rebuild it; the
+// window is zeroed with the record's zero, the table holds its captures, and its report names the
+// record and its last check on page 1.
+TEST_F(VerificationWindowTest, OpenRunFileByKeysRebuildsTheRunTheTableAndTheZero) {
+    std::filesystem::path record;
+    std::string last_check;
+    {
+        BendingViewProbe earlier = make_view();
+        earlier._open_verification_dialog();
+        VerificationDialogProbe d(*earlier.verification);
+        d.machine->setText("Frame 7");
+        average_with_ticks(earlier, d.zero_button, NO_LOAD);
+        d.load->setText("10 kN");
+        average_with_ticks(earlier, d.capture_button, LOADED);
+        d.orientation->setCurrentIndex(2);
+        average_with_ticks(earlier, d.capture_button, LOADED);
+        record = std::filesystem::absolute(d.run.record().path());
+        last_check = d.run.record().last_check();
+    }
+
+    BendingViewProbe v = make_view();
+    v.view.show();
+    ASSERT_TRUE(activate_window(&v.view));
+    press_key_sequence(&v.view, QKeySequence(Qt::CTRL | Qt::Key_R));
+    ASSERT_NE(v.verification, nullptr);
+    VerificationDialogProbe d(*v.verification);
+    EXPECT_EQ(d.open_button->text(), QStringLiteral("Open run &file\u2026"));
+    EXPECT_TRUE(d.open_button->isEnabled());
+    EXPECT_EQ(v.groupA->title(), "Plane A");
+
+    bool answered = false;
+    auto boxes = std::make_unique<ModalBoxes>([&](QWidget* modal) {
+        auto* files = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(files, nullptr) << "a file dialog";
+        ASSERT_TRUE(activate_window(files));
+        QWidget* field = QApplication::focusWidget();
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->objectName(), "fileNameEdit") << "the file name field has the focus";
+        type_text(field, QString::fromStdU16String(record.u16string()));
+        press_key_sequence(field, QKeySequence(Qt::Key_Return));
+        answered = true;
+    });
+    ASSERT_TRUE(activate_window(v.verification));
+    press_key_sequence(QApplication::focusWidget(), QKeySequence(Qt::ALT | Qt::Key_F));
+    // The button's mnemonic clicks it a moment later, as a click the operator sees.
+    ASSERT_TRUE(run_events_until([&] { return answered && QApplication::activeModalWidget() == nullptr; }));
+    ASSERT_EQ(boxes->seen.size(), 1U);
+    EXPECT_EQ(boxes->seen[0].title, "Open run file");
+    boxes.reset();
+
+    EXPECT_TRUE(d.message->text().startsWith(
+        "Reopened " + QString::fromStdString(record.filename().string()) + ": 2 captures"))
+        << d.message->text().toStdString();
+    ASSERT_EQ(d.rows(), 2);
+    EXPECT_EQ(d.cell(0, 0), "1");
+    EXPECT_EQ(d.cell(1, 0), "2");
+    EXPECT_EQ(d.cell(1, 2), "10 kN");
+    EXPECT_EQ(d.machine->text(), "Frame 7");
+    EXPECT_FALSE(d.open_button->isEnabled()) << "the run has captures now";
+    EXPECT_EQ(v.groupA->title(), "Plane A (zeroed)");
+    EXPECT_EQ(v.groupB->title(), "Plane B (zeroed)");
+    EXPECT_EQ(v.zero_.at(1), 120.0);
+
+    // The report names the record and the check of its last line, the reopened one.
+    const std::string check = d.run.record().last_check();
+    EXPECT_NE(check, last_check) << "the reopened line came after";
+    ModalBoxes saved;
+    d.report_button->click();
+    ASSERT_EQ(saved.seen.size(), 1U);
+    EXPECT_EQ(saved.seen[0].title, "Saved");
+    const std::optional<QString> pdftotext = pdf_reading::tool(QStringLiteral("pdftotext"));
+    if (!pdftotext)
+        GTEST_SKIP() << "pdftotext not found: the report's text is not read";
+    std::filesystem::path pdf;
+    for (const auto& entry : std::filesystem::directory_iterator(work()))
+        if (entry.path().extension() == ".pdf")
+            pdf = entry.path();
+    ASSERT_FALSE(pdf.empty());
+    const std::optional<std::string> text = pdf_reading::layout_text(*pdftotext, pdf);
+    ASSERT_TRUE(text.has_value());
+    const std::optional<std::string> page1 = text->substr(0, text->find('\f'));
+    std::string joined; // a check is longer than its line: the PDF breaks it
+    for (const char c : *page1)
+        if (c != '\n' && c != ' ')
+            joined += c;
+    EXPECT_NE(joined.find("Runrecord" + record.filename().string()), std::string::npos) << *page1;
+    EXPECT_NE(joined.find(check), std::string::npos) << *page1;
 }
 
 TEST_F(VerificationWindowTest, AFailedReadDuringAZeroShowsTheUsualBoxAndRefusesTheZero) {

@@ -22,9 +22,9 @@ public:
           criterion(d.criterion_), probe_end(d.probe_end_), zero_mode(d.zero_mode_), load(d.load_),
           orientation(d.orientation_), capture_time(d.capture_time_), zero_button(d.zero_button_),
           clear_zero_button(d.clear_zero_button_), capture_button(d.capture_button_),
-          delete_button(d.delete_button_), report_button(d.report_button_), status(d.status_),
-          message(d.message_), plan_status(d.plan_status_), plan_table(d.plan_table_), table(d.table_),
-          run(d.session_.run()) {}
+          delete_button(d.delete_button_), report_button(d.report_button_), open_button(d.open_button_),
+          status(d.status_), message(d.message_), plan_status(d.plan_status_), plan_table(d.plan_table_),
+          table(d.table_), run(d.session_.run()) {}
 
     VerificationDialog& dialog;
     QLineEdit* machine;
@@ -44,6 +44,7 @@ public:
     QPushButton* capture_button;
     QPushButton* delete_button;
     QPushButton* report_button;
+    QPushButton* open_button;
     QLabel* status;
     QLabel* message;
     QLabel* plan_status;

@@ -1,0 +1,56 @@
+#include "torn_tail.h"
+
+#include "path_text.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+// Beyond this many torn tails of one record something else is wrong.
+constexpr int LAST_SIDE_NUMBER = 999;
+
+fs::path side_name(const fs::path& record, int number) {
+    std::string suffix;
+    if (number > 1)
+        suffix.append(".").append(std::to_string(number));
+    suffix.append(".torn");
+    fs::path side = record;
+    side += suffix;
+    return side;
+}
+} // namespace
+
+TornTail set_torn_tail_aside(const fs::path& record, std::size_t whole_size) {
+    TornTail result;
+    std::string tail;
+    {
+        std::ifstream in(record, std::ios::binary);
+        if (!in)
+            return {false, {}, path_text(record) + " can't be read."};
+        in.seekg(static_cast<std::streamoff>(whole_size));
+        tail.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad())
+            return {false, {}, path_text(record) + " can't be read."};
+    }
+    std::error_code error;
+    for (int number = 1; number <= LAST_SIDE_NUMBER; ++number) {
+        result.side = side_name(record, number);
+        if (!fs::exists(result.side, error) && !error)
+            break;
+    }
+    {
+        std::ofstream out(result.side, std::ios::binary | std::ios::trunc);
+        out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
+        out.close();
+        if (!out)
+            return {false, result.side, path_text(result.side) + " can't be written."};
+    }
+    fs::resize_file(record, whole_size, error);
+    if (error)
+        return {false, result.side, path_text(record) + " can't be cut back to its whole lines."};
+    result.ok = true;
+    return result;
+}
