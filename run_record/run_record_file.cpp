@@ -169,6 +169,20 @@ bool append_lines(const fs::path& path, const std::string& header, const std::ve
 }
 } // namespace
 
+NewFile write_new_file(const fs::path& path, std::string_view bytes) {
+    const int fd = open_file(path, CREATE_FLAGS);
+    if (fd < 0)
+        return errno == EEXIST ? NewFile::taken : NewFile::failed;
+    const bool written = write_all(fd, bytes) && sync_file(fd);
+    if (close_file(fd) != 0 || !written) {
+        std::error_code ignored;
+        fs::remove(path, ignored);
+        return NewFile::failed;
+    }
+    sync_directory(path);
+    return NewFile::written;
+}
+
 RunRecordFile::RunRecordFile(fs::path directory, std::string header) : directory_(std::move(directory)) {
     const std::string_view cells = without_line_end(header);
     header_.append(cells).append(",").append(CHECK_COLUMN).append("\r\n");

@@ -12,7 +12,15 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
+
+/// What came of writing a new file.
+enum class NewFile { written, taken, failed };
+
+/// Writes `bytes` into a new file at `path`, never over a file already there (`taken` then), and waits
+/// until the system reports it on the disk with its name. On failure nothing is left at `path`.
+[[nodiscard]] NewFile write_new_file(const std::filesystem::path& path, std::string_view bytes);
 
 /// Appends a run's lines to "alignment_run_YYYYMMDD_HHMMSS.csv". A line that can't be written is kept
 /// and written before the next one, so a failure loses nothing that a later success can still save.

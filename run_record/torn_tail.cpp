@@ -1,6 +1,7 @@
 #include "torn_tail.h"
 
 #include "path_text.h"
+#include "run_record_file.h"
 
 #include <fstream>
 #include <iterator>
@@ -35,19 +36,15 @@ TornTail set_torn_tail_aside(const fs::path& record, std::size_t whole_size) {
         if (in.bad())
             return {false, {}, path_text(record) + " can't be read."};
     }
-    std::error_code error;
-    for (int number = 1; number <= LAST_SIDE_NUMBER; ++number) {
+    // The torn bytes go into a side file of their own, on the disk before the record is cut back.
+    NewFile side = NewFile::taken;
+    for (int number = 1; number <= LAST_SIDE_NUMBER && side == NewFile::taken; ++number) {
         result.side = side_name(record, number);
-        if (!fs::exists(result.side, error) && !error)
-            break;
+        side = write_new_file(result.side, tail);
     }
-    {
-        std::ofstream out(result.side, std::ios::binary | std::ios::trunc);
-        out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
-        out.close();
-        if (!out)
-            return {false, result.side, path_text(result.side) + " can't be written."};
-    }
+    if (side != NewFile::written)
+        return {false, result.side, path_text(result.side) + " can't be written."};
+    std::error_code error;
     fs::resize_file(record, whole_size, error);
     if (error)
         return {false, result.side, path_text(record) + " can't be cut back to its whole lines."};
