@@ -1,5 +1,6 @@
 #include "history_import.h"
 
+#include "acceptance.h"
 #include "csv_record.h"
 #include "path_text.h"
 #include "qt_path.h"
@@ -26,9 +27,29 @@ struct ReadRecord {
 struct ReportGroup {
     std::map<std::string, std::filesystem::path> files; ///< by role
     QDateTime saved;                                    ///< from the stem's stamp
-    std::vector<PlaneFigure> worst;
-    std::string refusal;
+    std::string text;                                   ///< its CSV's
+    std::string refusal;                                ///< why its CSV can't be read
 };
+
+// How the CSV's rows are weighed: by a configured criterion, or every complete row's vector magnitude.
+struct Weighing {
+    const char* percent_column = "machine_percent";
+    const char* u_column = "machine_percent_expanded_u";
+    double from_axial_strain = 0.0;
+};
+
+[[nodiscard]] Weighing weighing_of(const std::string& criterion, const std::vector<AcceptanceCriterion>& criteria) {
+    Weighing w;
+    for (const AcceptanceCriterion& c : criteria)
+        if (criterion_label(c) == criterion) {
+            w.from_axial_strain = c.from_axial_strain;
+            if (c.measure == BendingMeasure::largest_gauge_deviation) {
+                w.percent_column = "machine_gauge_percent";
+                w.u_column = "machine_gauge_percent_expanded_u";
+            }
+        }
+    return w;
+}
 
 [[nodiscard]] QDateTime local_time(const std::string& iso) {
     return QDateTime::fromString(QString::fromStdString(iso.substr(0, 19)), Qt::ISODate);
@@ -83,17 +104,15 @@ struct ReportGroup {
 }
 
 // The report CSV's worst machine bending per plane, or why not.
-[[nodiscard]] std::string read_report_csv(const std::filesystem::path& path, std::vector<PlaneFigure>& worst) {
-    QFile file(qt_path(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return "can't be read: " + file.errorString().toStdString();
-    const std::string text = file.readAll().toStdString();
+[[nodiscard]] std::string read_report_csv(const std::string& text, const Weighing& weighing,
+                                          std::vector<PlaneFigure>& worst) {
     std::vector<std::string> header;
     std::size_t at = 0;
     int line = 0;
     std::size_t plane_column = 0;
     std::size_t percent_column = 0;
     std::size_t u_column = 0;
+    std::size_t axial_column = 0;
     while (at < text.size()) {
         const CsvRecord record = read_csv_record(text, at);
         ++line;
@@ -106,10 +125,13 @@ struct ReportGroup {
                 return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
             };
             plane_column = column("plane");
-            percent_column = column("machine_percent");
-            u_column = column("machine_percent_expanded_u");
-            if (plane_column == header.size() || percent_column == header.size() || u_column == header.size())
-                return "line 1: no report CSV (no plane, machine_percent and machine_percent_expanded_u columns)";
+            percent_column = column(weighing.percent_column);
+            u_column = column(weighing.u_column);
+            axial_column = column("axial_mean");
+            if (plane_column == header.size() || percent_column == header.size() || u_column == header.size() ||
+                axial_column == header.size())
+                return "line 1: no report CSV (no plane, axial_mean, " + std::string(weighing.percent_column) + " and " +
+                       weighing.u_column + " columns)";
             continue;
         }
         if (record.fields.size() != header.size())
@@ -119,6 +141,9 @@ struct ReportGroup {
         const double percent = QString::fromStdString(record.fields[percent_column]).toDouble(&ok);
         if (!ok)
             continue; // a row missing a capture
+        const double axial = QString::fromStdString(record.fields[axial_column]).toDouble(&ok);
+        if (!ok || std::fabs(axial) < weighing.from_axial_strain)
+            continue;
         const double u = QString::fromStdString(record.fields[u_column]).toDouble(&ok);
         const PlaneFigure f{record.fields[plane_column], percent, ok ? u : std::nan("")};
         auto it = std::find_if(worst.begin(), worst.end(), [&](const PlaneFigure& w) { return w.plane == f.plane; });
@@ -144,7 +169,8 @@ struct ReportGroup {
 } // namespace
 
 std::vector<ImportedFile> import_folder(const HistoryStore& store, const std::filesystem::path& folder,
-                                        const std::vector<int>& channels) {
+                                        const std::vector<int>& channels,
+                                        const std::vector<AcceptanceCriterion>& criteria) {
     std::vector<ImportedFile> out;
     std::vector<ReadRecord> records;
     std::map<std::string, ReportGroup> reports; // by stem
@@ -159,8 +185,13 @@ std::vector<ImportedFile> import_folder(const HistoryStore& store, const std::fi
             ReportGroup& group = reports[stem];
             group.saved = report_stamp(stem);
             group.files[extension.substr(1)] = path;
-            if (extension == ".csv")
-                group.refusal = read_report_csv(path, group.worst);
+            if (extension == ".csv") {
+                QFile file(qt_path(path));
+                if (file.open(QIODevice::ReadOnly))
+                    group.text = file.readAll().toStdString();
+                else
+                    group.refusal = "can't be read: " + file.errorString().toStdString();
+            }
             continue;
         }
         if (extension != ".csv") {
@@ -181,16 +212,20 @@ std::vector<ImportedFile> import_folder(const HistoryStore& store, const std::fi
         std::vector<std::filesystem::path> sources;
         for (const auto& [role, path] : group.files)
             sources.push_back(path);
+        ReadRecord* record = nullptr;
+        for (ReadRecord& r : records)
+            if (r.first.isValid() && r.first <= group.saved && (record == nullptr || r.first > record->first))
+                record = &r;
+        std::vector<PlaneFigure> worst;
+        if (group.refusal.empty() && group.files.count("csv") != 0)
+            group.refusal = read_report_csv(
+                group.text, weighing_of(record != nullptr ? record->summary.criterion : std::string(), criteria), worst);
         if (!group.refusal.empty() || group.files.count("csv") == 0) {
             const std::string why = group.files.count("csv") == 0 ? "a report without its CSV" : "its CSV, " + group.refusal;
             for (const std::filesystem::path& source : sources)
                 out.push_back({source, false, "unreadable: " + why});
             continue;
         }
-        ReadRecord* record = nullptr;
-        for (ReadRecord& r : records)
-            if (r.first.isValid() && r.first <= group.saved && (record == nullptr || r.first > record->first))
-                record = &r;
         if (record == nullptr) {
             for (const std::filesystem::path& source : sources)
                 out.push_back({source, false, "unreadable: no record of its run beside it, so its machine is not known"});
@@ -199,7 +234,7 @@ std::vector<ImportedFile> import_folder(const HistoryStore& store, const std::fi
         record->paired = true;
         RunSummary summary = record->summary;
         summary.date = group.saved.toString(Qt::ISODate).toStdString();
-        summary.worst = group.worst;
+        summary.worst = worst;
         std::vector<RunFile> files;
         for (const char* role : {"pdf", "csv", "xlsx"})
             if (group.files.count(role) != 0)

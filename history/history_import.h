@@ -4,9 +4,11 @@
 // of its run (the record in the folder that started last before the report was saved), and a record
 // without a report on its own. The summary is what the files let read: machine, operator, probe, plan
 // and criterion from the record (read_record), the worst machine bending per plane from the report's
-// CSV; the verdict, which only the PDF and the workbook state, is "not stated". A file that can't be
+// CSV (by the record's criterion where it is one of `criteria`: its measure's column, only the rows at
+// its axial strain or more; else every complete row's vector magnitude); the verdict, which only the PDF and the workbook state, is "not stated". A file that can't be
 // read is listed with the reason, never left out silently.
 
+#include "acceptance_criterion.h"
 #include "history_store.h"
 
 #include <filesystem>
@@ -23,6 +25,8 @@ struct ImportedFile {
 /// The verdict of an imported run, whose files don't state it in a form the history reads.
 inline constexpr const char* VERDICT_NOT_STATED = "not stated";
 
-/// Imports every record and report directly in `folder` into `store`. `channels`: the configuration's.
+/// Imports every record and report directly in `folder` into `store`. `channels`, `criteria`: the
+/// configuration's.
 [[nodiscard]] std::vector<ImportedFile> import_folder(const HistoryStore& store, const std::filesystem::path& folder,
-                                                      const std::vector<int>& channels);
+                                                      const std::vector<int>& channels,
+                                                      const std::vector<AcceptanceCriterion>& criteria);

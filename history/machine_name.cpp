@@ -22,7 +22,7 @@ std::string machine_key(std::string_view name) {
 std::string machine_folder(std::string_view name) {
     constexpr int MAX_NAME_CHARACTERS = 40;
     std::string folder;
-    for (const QChar c : shown(name)) {
+    for (const QChar c : shown(name).toCaseFolded()) {
         if (static_cast<int>(folder.size()) == MAX_NAME_CHARACTERS)
             break;
         const char16_t u = c.unicode();

@@ -12,7 +12,7 @@
 /// What tells machines apart: the shown name, case folded. "Frame 7" and "frame 7 " are one machine.
 [[nodiscard]] std::string machine_key(std::string_view name);
 
-/// The machine's folder in the history: the shown name's letters, digits, '-' and '_' (others, and
+/// The machine's folder in the history: the key's letters, digits, '-' and '_' (others, and
 /// spaces, as '_'; at most 40 of them), then '-' and the first 10 hex digits of the key's SHA-256, so
 /// that two machines never share a folder and "..", "CON" or a slash stay plain text.
 [[nodiscard]] std::string machine_folder(std::string_view name);
