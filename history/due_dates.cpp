@@ -16,7 +16,8 @@ QDate date_of(const std::string& iso_text) {
     return QDate::fromString(QString::fromStdString(iso_text.substr(0, 10)), Qt::ISODate);
 }
 
-DueStatus due_status(const std::vector<DatedVerdict>& runs, QDate today, int interval_days, int due_soon_days) {
+DueStatus due_status(const std::vector<DatedVerdict>& runs, QDate today, int interval_days,
+                     int due_soon_days) {
     DueStatus status;
     QDate last_pass;
     for (const DatedVerdict& run : runs) {
@@ -47,8 +48,9 @@ DueStatus due_status(const std::vector<DatedVerdict>& runs, QDate today, int int
         status.words = "overdue since " + iso(status.next_due);
     } else if (days <= due_soon_days) {
         status.state = DueState::due_soon;
-        status.words = days == 0 ? std::string("due today") : days == 1 ? std::string("due in 1 day")
-                                                                        : "due in " + std::to_string(days) + " days";
+        status.words = days == 0   ? std::string("due today")
+                       : days == 1 ? std::string("due in 1 day")
+                                   : "due in " + std::to_string(days) + " days";
     } else {
         status.state = DueState::in_time;
         status.words = "due on " + iso(status.next_due);

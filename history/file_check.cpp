@@ -48,7 +48,8 @@ FileCheck check_files(const std::filesystem::path& root) {
             const std::filesystem::path path = fs_path(folder.filePath(name));
             const ManifestRead read = read_manifest(path);
             if (!read.manifest) {
-                findings.push_back({FileFinding::Kind::unreadable_manifest, path, "unreadable manifest: " + read.refusal});
+                findings.push_back(
+                    {FileFinding::Kind::unreadable_manifest, path, "unreadable manifest: " + read.refusal});
                 continue;
             }
             ++check.manifests;
@@ -63,15 +64,17 @@ FileCheck check_files(const std::filesystem::path& root) {
                 const std::string sha = file_sha256(file_path);
                 if (sha != file.sha256)
                     findings.push_back({FileFinding::Kind::changed, file_path,
-                                        "changed since it was saved (SHA-256 " + (sha.empty() ? "unreadable" : sha) +
-                                            ", listed " + file.sha256 + ")"});
+                                        "changed since it was saved (SHA-256 " +
+                                            (sha.empty() ? "unreadable" : sha) + ", listed " + file.sha256 +
+                                            ")"});
                 else
                     ++check.files;
             }
         }
         for (const QString& name : names)
             if (listed.count(name) == 0)
-                findings.push_back({FileFinding::Kind::unlisted, fs_path(folder.filePath(name)), "listed by no manifest"});
+                findings.push_back(
+                    {FileFinding::Kind::unlisted, fs_path(folder.filePath(name)), "listed by no manifest"});
         std::sort(findings.begin(), findings.end(),
                   [](const FileFinding& a, const FileFinding& b) { return a.path < b.path; });
         check.findings.insert(check.findings.end(), findings.begin(), findings.end());

@@ -15,8 +15,8 @@ struct FileFinding {
 };
 
 struct FileCheck {
-    int manifests = 0; ///< read
-    int files = 0;     ///< listed and found unchanged
+    int manifests = 0;                 ///< read
+    int files = 0;                     ///< listed and found unchanged
     std::vector<FileFinding> findings; ///< in folder, then name order
 };
 

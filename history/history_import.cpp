@@ -38,7 +38,8 @@ struct Weighing {
     double from_axial_strain = 0.0;
 };
 
-[[nodiscard]] Weighing weighing_of(const std::string& criterion, const std::vector<AcceptanceCriterion>& criteria) {
+[[nodiscard]] Weighing weighing_of(const std::string& criterion,
+                                   const std::vector<AcceptanceCriterion>& criteria) {
     Weighing w;
     for (const AcceptanceCriterion& c : criteria)
         if (criterion_label(c) == criterion) {
@@ -58,7 +59,8 @@ struct Weighing {
 // "Fatigue tests (5.00 %)": 5.
 [[nodiscard]] double limit_in(const std::string& criterion) {
     const std::size_t open = criterion.rfind('(');
-    if (open == std::string::npos || criterion.size() < open + 4 || criterion.compare(criterion.size() - 3, 3, " %)") != 0)
+    if (open == std::string::npos || criterion.size() < open + 4 ||
+        criterion.compare(criterion.size() - 3, 3, " %)") != 0)
         return std::nan("");
     bool ok = false;
     const double limit =
@@ -66,8 +68,8 @@ struct Weighing {
     return ok ? limit : std::nan("");
 }
 
-[[nodiscard]] std::optional<ReadRecord> record_summary(const std::filesystem::path& path, const std::vector<int>& channels,
-                                                       std::string& refusal) {
+[[nodiscard]] std::optional<ReadRecord>
+record_summary(const std::filesystem::path& path, const std::vector<int>& channels, std::string& refusal) {
     const RecordRead read = read_record(path, channels);
     if (!read.reading) {
         refusal = read.refusal;
@@ -122,21 +124,22 @@ struct Weighing {
         if (header.empty()) {
             header = record.fields;
             const auto column = [&](const char* name) {
-                return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+                return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) -
+                                                header.begin());
             };
             plane_column = column("plane");
             percent_column = column(weighing.percent_column);
             u_column = column(weighing.u_column);
             axial_column = column("axial_mean");
-            if (plane_column == header.size() || percent_column == header.size() || u_column == header.size() ||
-                axial_column == header.size())
-                return "line 1: no report CSV (no plane, axial_mean, " + std::string(weighing.percent_column) + " and " +
-                       weighing.u_column + " columns)";
+            if (plane_column == header.size() || percent_column == header.size() ||
+                u_column == header.size() || axial_column == header.size())
+                return "line 1: no report CSV (no plane, axial_mean, " +
+                       std::string(weighing.percent_column) + " and " + weighing.u_column + " columns)";
             continue;
         }
         if (record.fields.size() != header.size())
-            return "line " + std::to_string(line) + ": " + std::to_string(record.fields.size()) + " cells, not " +
-                   std::to_string(header.size());
+            return "line " + std::to_string(line) + ": " + std::to_string(record.fields.size()) +
+                   " cells, not " + std::to_string(header.size());
         bool ok = false;
         const double percent = QString::fromStdString(record.fields[percent_column]).toDouble(&ok);
         if (!ok)
@@ -146,7 +149,8 @@ struct Weighing {
             continue;
         const double u = QString::fromStdString(record.fields[u_column]).toDouble(&ok);
         const PlaneFigure f{record.fields[plane_column], percent, ok ? u : std::nan("")};
-        auto it = std::find_if(worst.begin(), worst.end(), [&](const PlaneFigure& w) { return w.plane == f.plane; });
+        auto it = std::find_if(worst.begin(), worst.end(),
+                               [&](const PlaneFigure& w) { return w.plane == f.plane; });
         if (it == worst.end())
             worst.push_back(f);
         else if (f.percent > it->percent)
@@ -181,7 +185,8 @@ std::vector<ImportedFile> import_folder(const HistoryStore& store, const std::fi
         const std::filesystem::path path = fs_path(dir.filePath(name));
         const std::string stem = path_text(path.stem());
         const std::string extension = path_text(path.extension());
-        if (report_stamp(stem).isValid() && (extension == ".pdf" || extension == ".csv" || extension == ".xlsx")) {
+        if (report_stamp(stem).isValid() &&
+            (extension == ".pdf" || extension == ".csv" || extension == ".xlsx")) {
             ReportGroup& group = reports[stem];
             group.saved = report_stamp(stem);
             group.files[extension.substr(1)] = path;
@@ -206,7 +211,8 @@ std::vector<ImportedFile> import_folder(const HistoryStore& store, const std::fi
     }
     const auto stored = [&](const std::vector<std::filesystem::path>& sources, const StoredRun& run) {
         for (const std::filesystem::path& source : sources)
-            out.push_back({source, run.ok, run.ok ? "kept in " + path_text(run.folder) : "not kept: " + run.failure});
+            out.push_back(
+                {source, run.ok, run.ok ? "kept in " + path_text(run.folder) : "not kept: " + run.failure});
     };
     for (auto& [stem, group] : reports) {
         std::vector<std::filesystem::path> sources;
@@ -219,16 +225,19 @@ std::vector<ImportedFile> import_folder(const HistoryStore& store, const std::fi
         std::vector<PlaneFigure> worst;
         if (group.refusal.empty() && group.files.count("csv") != 0)
             group.refusal = read_report_csv(
-                group.text, weighing_of(record != nullptr ? record->summary.criterion : std::string(), criteria), worst);
+                group.text,
+                weighing_of(record != nullptr ? record->summary.criterion : std::string(), criteria), worst);
         if (!group.refusal.empty() || group.files.count("csv") == 0) {
-            const std::string why = group.files.count("csv") == 0 ? "a report without its CSV" : "its CSV, " + group.refusal;
+            const std::string why =
+                group.files.count("csv") == 0 ? "a report without its CSV" : "its CSV, " + group.refusal;
             for (const std::filesystem::path& source : sources)
                 out.push_back({source, false, "unreadable: " + why});
             continue;
         }
         if (record == nullptr) {
             for (const std::filesystem::path& source : sources)
-                out.push_back({source, false, "unreadable: no record of its run beside it, so its machine is not known"});
+                out.push_back({source, false,
+                               "unreadable: no record of its run beside it, so its machine is not known"});
             continue;
         }
         record->paired = true;
@@ -249,6 +258,7 @@ std::vector<ImportedFile> import_folder(const HistoryStore& store, const std::fi
         }
         stored({r.path}, store.add_run(r.summary, {{r.path, "record"}}));
     }
-    std::sort(out.begin(), out.end(), [](const ImportedFile& a, const ImportedFile& b) { return a.path < b.path; });
+    std::sort(out.begin(), out.end(),
+              [](const ImportedFile& a, const ImportedFile& b) { return a.path < b.path; });
     return out;
 }

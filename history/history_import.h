@@ -5,8 +5,9 @@
 // without a report on its own. The summary is what the files let read: machine, operator, probe, plan
 // and criterion from the record (read_record), the worst machine bending per plane from the report's
 // CSV (by the record's criterion where it is one of `criteria`: its measure's column, only the rows at
-// its axial strain or more; else every complete row's vector magnitude); the verdict, which only the PDF and the workbook state, is "not stated". A file that can't be
-// read is listed with the reason, never left out silently.
+// its axial strain or more; else every complete row's vector magnitude); the verdict, which only the PDF and
+// the workbook state, is "not stated". A file that can't be read is listed with the reason, never left out
+// silently.
 
 #include "acceptance_criterion.h"
 #include "history_store.h"
@@ -27,6 +28,7 @@ inline constexpr const char* VERDICT_NOT_STATED = "not stated";
 
 /// Imports every record and report directly in `folder` into `store`. `channels`, `criteria`: the
 /// configuration's.
-[[nodiscard]] std::vector<ImportedFile> import_folder(const HistoryStore& store, const std::filesystem::path& folder,
+[[nodiscard]] std::vector<ImportedFile> import_folder(const HistoryStore& store,
+                                                      const std::filesystem::path& folder,
                                                       const std::vector<int>& channels,
                                                       const std::vector<AcceptanceCriterion>& criteria);

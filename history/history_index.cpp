@@ -46,7 +46,8 @@ constexpr const char* VERSION = "1";
 }
 
 // "<machine folder>/<name>.manifest.json" of a manifest under `root`.
-[[nodiscard]] std::string relative_text(const std::filesystem::path& manifest, const std::filesystem::path& root) {
+[[nodiscard]] std::string relative_text(const std::filesystem::path& manifest,
+                                        const std::filesystem::path& root) {
     return QDir(qt_path(root)).relativeFilePath(qt_path(manifest)).toStdString();
 }
 
@@ -57,13 +58,15 @@ constexpr const char* VERSION = "1";
 const char* const SCHEMA[] = {
     "CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
     "CREATE TABLE runs (id INTEGER PRIMARY KEY, manifest TEXT NOT NULL UNIQUE, machine_key TEXT NOT NULL, "
-    "machine TEXT NOT NULL, date TEXT NOT NULL, operator TEXT, probe_serial TEXT, calibration_due TEXT, plan TEXT, "
+    "machine TEXT NOT NULL, date TEXT NOT NULL, operator TEXT, probe_serial TEXT, calibration_due TEXT, plan "
+    "TEXT, "
     "criterion TEXT, limit_percent REAL, verdict TEXT, unreadable TEXT NOT NULL)",
     "CREATE INDEX runs_by_machine ON runs (machine_key, date)",
     "CREATE TABLE figures (run_id INTEGER NOT NULL, kind TEXT NOT NULL, plane TEXT NOT NULL, percent REAL, "
     "expanded REAL)",
     "CREATE INDEX figures_by_run ON figures (run_id)",
-    "CREATE TABLE files (run_id INTEGER NOT NULL, role TEXT NOT NULL, name TEXT NOT NULL, size INTEGER, sha256 TEXT)",
+    "CREATE TABLE files (run_id INTEGER NOT NULL, role TEXT NOT NULL, name TEXT NOT NULL, size INTEGER, "
+    "sha256 TEXT)",
     "CREATE INDEX files_by_run ON files (run_id)",
 };
 
@@ -166,22 +169,26 @@ bool HistoryIndex::add(const std::string& relative) {
     }
     QSqlDatabase db = QSqlDatabase::database(connection_);
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT INTO runs (manifest, machine_key, machine, date, operator, probe_serial, "
-                             "calibration_due, plan, criterion, limit_percent, verdict, unreadable) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const QVariant& v :
-         {QVariant(text(relative)), QVariant(text(machine_key(summary.machine))), QVariant(text(machine_shown(summary.machine))),
-          QVariant(text(summary.date)), QVariant(text(summary.operator_name)), QVariant(text(summary.probe_serial)),
-          QVariant(text(summary.calibration_due)), QVariant(text(summary.plan)), QVariant(text(summary.criterion)),
-          real(summary.limit_percent), QVariant(text(summary.verdict)), QVariant(text(unreadable))})
+    q.prepare(
+        QStringLiteral("INSERT INTO runs (manifest, machine_key, machine, date, operator, probe_serial, "
+                       "calibration_due, plan, criterion, limit_percent, verdict, unreadable) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const QVariant& v : {QVariant(text(relative)), QVariant(text(machine_key(summary.machine))),
+                              QVariant(text(machine_shown(summary.machine))), QVariant(text(summary.date)),
+                              QVariant(text(summary.operator_name)), QVariant(text(summary.probe_serial)),
+                              QVariant(text(summary.calibration_due)), QVariant(text(summary.plan)),
+                              QVariant(text(summary.criterion)), real(summary.limit_percent),
+                              QVariant(text(summary.verdict)), QVariant(text(unreadable))})
         q.addBindValue(v);
     if (!q.exec())
         return false;
     const QVariant id = q.lastInsertId();
     QSqlQuery f(db);
-    f.prepare(QStringLiteral("INSERT INTO figures (run_id, kind, plane, percent, expanded) VALUES (?, ?, ?, ?, ?)"));
-    for (const auto& [kind, figures] : {std::pair{"worst", &summary.worst}, std::pair{"as_found", &summary.as_found},
-                                        std::pair{"as_left", &summary.as_left}})
+    f.prepare(QStringLiteral(
+        "INSERT INTO figures (run_id, kind, plane, percent, expanded) VALUES (?, ?, ?, ?, ?)"));
+    for (const auto& [kind, figures] :
+         {std::pair{"worst", &summary.worst}, std::pair{"as_found", &summary.as_found},
+          std::pair{"as_left", &summary.as_left}})
         for (const PlaneFigure& figure : *figures) {
             f.addBindValue(id);
             f.addBindValue(QString::fromLatin1(kind));
@@ -258,9 +265,10 @@ IndexSync HistoryIndex::sync() {
     db.transaction();
     QSqlQuery drop(db);
     const auto remove = [&](const std::string& manifest) {
-        for (const char* statement : {"DELETE FROM figures WHERE run_id IN (SELECT id FROM runs WHERE manifest = ?)",
-                                      "DELETE FROM files WHERE run_id IN (SELECT id FROM runs WHERE manifest = ?)",
-                                      "DELETE FROM runs WHERE manifest = ?"}) {
+        for (const char* statement :
+             {"DELETE FROM figures WHERE run_id IN (SELECT id FROM runs WHERE manifest = ?)",
+              "DELETE FROM files WHERE run_id IN (SELECT id FROM runs WHERE manifest = ?)",
+              "DELETE FROM runs WHERE manifest = ?"}) {
             drop.prepare(QString::fromLatin1(statement));
             drop.addBindValue(text(manifest));
             drop.exec();
@@ -298,8 +306,9 @@ std::vector<IndexedRun> HistoryIndex::select(const QString& where, const QString
     const QString filter = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT id, manifest, machine_key, machine, date, operator, probe_serial, calibration_due, "
-                             "plan, criterion, limit_percent, verdict, unreadable FROM runs") +
+    q.prepare(QStringLiteral(
+                  "SELECT id, manifest, machine_key, machine, date, operator, probe_serial, calibration_due, "
+                  "plan, criterion, limit_percent, verdict, unreadable FROM runs") +
               filter + QStringLiteral(" ORDER BY machine_key, date, manifest"));
     if (!key.isNull())
         q.addBindValue(key);
@@ -324,9 +333,10 @@ std::vector<IndexedRun> HistoryIndex::select(const QString& where, const QString
         by_id[q.value(0).toLongLong()] = runs.size();
         runs.push_back(std::move(r));
     }
-    const QString run_filter = where.isEmpty() ? QString()
-                                               : QStringLiteral(" WHERE run_id IN (SELECT id FROM runs WHERE ") + where +
-                                                     QStringLiteral(")");
+    const QString run_filter =
+        where.isEmpty()
+            ? QString()
+            : QStringLiteral(" WHERE run_id IN (SELECT id FROM runs WHERE ") + where + QStringLiteral(")");
     QSqlQuery f(db);
     f.setForwardOnly(true);
     f.prepare(QStringLiteral("SELECT run_id, kind, plane, percent, expanded FROM figures") + run_filter +
@@ -355,8 +365,9 @@ std::vector<IndexedRun> HistoryIndex::select(const QString& where, const QString
         while (g.next()) {
             const auto at = by_id.find(g.value(0).toLongLong());
             if (at != by_id.end())
-                runs[at->second].files.push_back({g.value(1).toString().toStdString(), g.value(2).toString().toStdString(),
-                                                  g.value(3).toLongLong(), g.value(4).toString().toStdString()});
+                runs[at->second].files.push_back(
+                    {g.value(1).toString().toStdString(), g.value(2).toString().toStdString(),
+                     g.value(3).toLongLong(), g.value(4).toString().toStdString()});
         }
     return runs;
 }
@@ -375,9 +386,10 @@ std::vector<std::string> HistoryIndex::machine_names() const {
         return names;
     QSqlQuery q(QSqlDatabase::database(connection_));
     // The latest run's spelling of each machine.
-    if (!q.exec(QStringLiteral("SELECT machine FROM runs r WHERE unreadable = '' AND date = (SELECT MAX(date) FROM runs "
-                               "WHERE machine_key = r.machine_key AND unreadable = '') GROUP BY machine_key "
-                               "ORDER BY machine_key")))
+    if (!q.exec(QStringLiteral(
+            "SELECT machine FROM runs r WHERE unreadable = '' AND date = (SELECT MAX(date) FROM runs "
+            "WHERE machine_key = r.machine_key AND unreadable = '') GROUP BY machine_key "
+            "ORDER BY machine_key")))
         return names;
     while (q.next())
         names.push_back(q.value(0).toString().toStdString());

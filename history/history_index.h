@@ -25,7 +25,7 @@
 struct IndexedRun {
     std::string manifest; ///< relative to the history folder: "<machine folder>/<name>.manifest.json"
     std::string machine_key;
-    RunSummary summary;             ///< the machine is the folder's name when the manifest is unreadable
+    RunSummary summary; ///< the machine is the folder's name when the manifest is unreadable
     std::vector<ManifestFile> files;
     std::string unreadable; ///< why the manifest can't be read; empty when it can
 };

@@ -17,7 +17,8 @@ constexpr int MAX_NAME_TRIES = 1000;
 // ".manifest.json").
 [[nodiscard]] std::filesystem::path candidate(const std::filesystem::path& folder, const std::string& stem,
                                               const std::string& suffix, int n) {
-    return folder / fs_path(QString::fromStdString(n == 1 ? stem + suffix : stem + "_" + std::to_string(n) + suffix));
+    return folder /
+           fs_path(QString::fromStdString(n == 1 ? stem + suffix : stem + "_" + std::to_string(n) + suffix));
 }
 
 [[nodiscard]] std::string name_of(const std::filesystem::path& path) {
@@ -31,7 +32,8 @@ std::filesystem::path default_history_folder() {
 }
 
 std::filesystem::path history_folder(const HistorySettings& settings) {
-    return settings.folder.empty() ? default_history_folder() : fs_path(QString::fromStdString(settings.folder));
+    return settings.folder.empty() ? default_history_folder()
+                                   : fs_path(QString::fromStdString(settings.folder));
 }
 
 std::string create_new_file(const std::filesystem::path& path, const QByteArray& bytes) {

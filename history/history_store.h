@@ -23,10 +23,10 @@ struct RunFile {
 /// What adding a run came to.
 struct StoredRun {
     bool ok = false;
-    std::filesystem::path folder;   ///< the machine's folder
-    std::filesystem::path manifest; ///< written, or found there already; empty on failure
+    std::filesystem::path folder;             ///< the machine's folder
+    std::filesystem::path manifest;           ///< written, or found there already; empty on failure
     std::vector<std::filesystem::path> files; ///< the run's files in the folder, in the order given
-    std::string failure; ///< why not, in words: "<path>: <reason>"; empty on success
+    std::string failure;                      ///< why not, in words: "<path>: <reason>"; empty on success
 };
 
 /// "alignment_history" in the user's documents folder.

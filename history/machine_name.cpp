@@ -31,7 +31,8 @@ std::string machine_folder(std::string_view name) {
         folder.push_back(plain ? static_cast<char>(u) : '_');
     }
     const std::string key = machine_key(name);
-    const QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(key), QCryptographicHash::Sha256);
+    const QByteArray hash =
+        QCryptographicHash::hash(QByteArray::fromStdString(key), QCryptographicHash::Sha256);
     if (folder.empty())
         folder = "machine";
     return folder + "-" + hash.toHex().left(10).toStdString();

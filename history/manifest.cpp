@@ -37,7 +37,8 @@ constexpr int VERSION = 1;
 [[nodiscard]] QJsonArray figures_json(const std::vector<PlaneFigure>& figures) {
     QJsonArray a;
     for (const PlaneFigure& f : figures)
-        a.append(QJsonObject{{"plane", text(f.plane)}, {"percent", number(f.percent)}, {"expanded", number(f.expanded)}});
+        a.append(QJsonObject{
+            {"plane", text(f.plane)}, {"percent", number(f.percent)}, {"expanded", number(f.expanded)}});
     return a;
 }
 
@@ -72,9 +73,9 @@ QByteArray manifest_json(const Manifest& manifest) {
                                  {"name", text(f.name)},
                                  {"size", static_cast<double>(f.size)},
                                  {"sha256", text(f.sha256)}});
-    const QJsonObject root{{"format", QLatin1String(FORMAT)}, {"version", VERSION},
-                           {"machine", text(r.machine)},      {"saved_by", text(manifest.saved_by)},
-                           {"run", run},                      {"files", files}};
+    const QJsonObject root{
+        {"format", QLatin1String(FORMAT)},     {"version", VERSION}, {"machine", text(r.machine)},
+        {"saved_by", text(manifest.saved_by)}, {"run", run},         {"files", files}};
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -111,9 +112,11 @@ ManifestRead read_manifest_json(const QByteArray& json) {
     for (const QJsonValue& v : root.value(QLatin1String("files")).toArray()) {
         const QJsonObject o = v.toObject();
         ManifestFile f{string_of(o, "role"), string_of(o, "name"),
-                       static_cast<std::int64_t>(o.value(QLatin1String("size")).toDouble()), string_of(o, "sha256")};
+                       static_cast<std::int64_t>(o.value(QLatin1String("size")).toDouble()),
+                       string_of(o, "sha256")};
         // A name is a file of the machine's folder, never a path elsewhere.
-        if (f.name.empty() || f.name.find_first_of("/\\:") != std::string::npos || f.name == "." || f.name == "..")
+        if (f.name.empty() || f.name.find_first_of("/\\:") != std::string::npos || f.name == "." ||
+            f.name == "..")
             return {std::nullopt, "a file name that is no plain file name (\"" + f.name + "\")"};
         m.files.push_back(std::move(f));
     }

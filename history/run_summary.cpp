@@ -58,7 +58,8 @@ RunSummary summary_of(const RunReport& report) {
         if (!row.complete() || std::fabs(row.axial_mean) < criterion.from_axial_strain)
             continue;
         const PlaneFigure f = figure_by(row, criterion.measure);
-        auto it = std::find_if(s.worst.begin(), s.worst.end(), [&](const PlaneFigure& w) { return w.plane == f.plane; });
+        auto it = std::find_if(s.worst.begin(), s.worst.end(),
+                               [&](const PlaneFigure& w) { return w.plane == f.plane; });
         if (it == s.worst.end())
             s.worst.push_back(f);
         else if (worse(f.percent, it->percent))

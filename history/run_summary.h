@@ -12,8 +12,8 @@
 
 /// One plane's figure: the worst machine bending of a run, or the frame as found or as left.
 struct PlaneFigure {
-    std::string plane;                                        ///< "A", "B"; "upper", "lower" inverted
-    double percent = std::numeric_limits<double>::quiet_NaN(); ///< of the axial strain
+    std::string plane;                                          ///< "A", "B"; "upper", "lower" inverted
+    double percent = std::numeric_limits<double>::quiet_NaN();  ///< of the axial strain
     double expanded = std::numeric_limits<double>::quiet_NaN(); ///< its expanded uncertainty, k = 2
 };
 
@@ -26,10 +26,10 @@ struct RunSummary {
     std::string plan;            ///< "0° and 180°"
     std::string criterion;       ///< "Fatigue tests (5.00 %)"
     double limit_percent = std::numeric_limits<double>::quiet_NaN();
-    std::string verdict;                ///< "PASS", "FAIL", "incomplete"
-    std::vector<PlaneFigure> worst;     ///< per plane, by the criterion's measure, of the judged figures
-    std::vector<PlaneFigure> as_found;  ///< the adjustment's baseline; empty when the run adjusted nothing
-    std::vector<PlaneFigure> as_left;   ///< after its last move
+    std::string verdict;               ///< "PASS", "FAIL", "incomplete"
+    std::vector<PlaneFigure> worst;    ///< per plane, by the criterion's measure, of the judged figures
+    std::vector<PlaneFigure> as_found; ///< the adjustment's baseline; empty when the run adjusted nothing
+    std::vector<PlaneFigure> as_left;  ///< after its last move
 };
 
 /// The summary of a finished run, from its report.

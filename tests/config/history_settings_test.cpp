@@ -32,7 +32,8 @@ TEST(HistorySettings, DefaultsWithoutTheGroupAndKeysWithIt) {
     EXPECT_EQ(absent.interval_days, 365);
     EXPECT_EQ(absent.due_soon_days, 30);
     const HistorySettings given =
-        settings_of("history: {folder: '//lab/share/alignment', interval_days: 180, due_soon_days: 0}\n").HISTORY;
+        settings_of("history: {folder: '//lab/share/alignment', interval_days: 180, due_soon_days: 0}\n")
+            .HISTORY;
     EXPECT_EQ(given.folder, "//lab/share/alignment");
     EXPECT_EQ(given.interval_days, 180);
     EXPECT_EQ(given.due_soon_days, 0);
@@ -53,7 +54,8 @@ TEST(HistorySettings, UnusableValuesAreNamed) {
          "Configuration key \"history.due_soon_days\": 30 must be below history.interval_days (30)."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(error_message_of<SettingsError>([&] { return settings_of(c.group); }), c.message) << c.group;
+        EXPECT_EQ(error_message_of<SettingsError>([&] { return settings_of(c.group); }), c.message)
+            << c.group;
     }
 }
 

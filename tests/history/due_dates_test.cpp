@@ -35,7 +35,8 @@ TEST(DueDates, LastPassPlusTheIntervalWithWordsAtTheThresholds) {
 
 TEST(DueDates, AFailIsDueNowAndAnIncompleteRunChangesNothing) {
     const QDate today = day("2026-03-01");
-    const DueStatus failed = due_status({{day("2026-01-03"), "PASS"}, {day("2026-02-10"), "FAIL"}}, today, 365, 30);
+    const DueStatus failed =
+        due_status({{day("2026-01-03"), "PASS"}, {day("2026-02-10"), "FAIL"}}, today, 365, 30);
     EXPECT_EQ(failed.state, DueState::overdue);
     EXPECT_EQ(failed.words, "FAIL on 2026-02-10: due now");
     EXPECT_FALSE(failed.next_due.isValid());
@@ -50,7 +51,8 @@ TEST(DueDates, AFailIsDueNowAndAnIncompleteRunChangesNothing) {
     EXPECT_EQ(incomplete.verdict, "incomplete");
     EXPECT_EQ(incomplete.next_due, day("2027-01-03"));
 
-    EXPECT_EQ(due_status({{day("2026-02-20"), "incomplete"}}, today, 365, 30).words, "no PASS on record: due now");
+    EXPECT_EQ(due_status({{day("2026-02-20"), "incomplete"}}, today, 365, 30).words,
+              "no PASS on record: due now");
     EXPECT_EQ(due_status({}, today, 365, 30).words, "no verification on record: due now");
 }
 

@@ -14,8 +14,10 @@ using namespace history_test;
 TEST(FileCheck, NamesAChangedAMissingAndAnUnlistedFile) {
     TempDir dir;
     const HistoryStore store(dir.path() / "history");
-    const StoredRun a = store.add_run(summary("Frame 7", "2026-01-05"), run_files(dir, "20260105_101500", "a"));
-    const StoredRun b = store.add_run(summary("Frame 8", "2026-01-06"), run_files(dir, "20260106_101500", "b"));
+    const StoredRun a =
+        store.add_run(summary("Frame 7", "2026-01-05"), run_files(dir, "20260105_101500", "a"));
+    const StoredRun b =
+        store.add_run(summary("Frame 8", "2026-01-06"), run_files(dir, "20260106_101500", "b"));
     ASSERT_TRUE(a.ok && b.ok);
     const FileCheck clean = check_files(dir.path() / "history");
     EXPECT_TRUE(clean.findings.empty());

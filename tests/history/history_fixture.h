@@ -17,8 +17,8 @@
 namespace history_test {
 
 /// A run's summary of `machine` on `date` ("2027-01-03"), `verdict`, plane A and B at `percent`.
-inline RunSummary summary(const std::string& machine, const std::string& date, const std::string& verdict = "PASS",
-                          double percent = 2.0) {
+inline RunSummary summary(const std::string& machine, const std::string& date,
+                          const std::string& verdict = "PASS", double percent = 2.0) {
     RunSummary s;
     s.machine = machine;
     s.date = date + "T10:15:00";
@@ -34,7 +34,8 @@ inline RunSummary summary(const std::string& machine, const std::string& date, c
 }
 
 /// The run's four files in `dir`, named by `stamp`, each holding `content` and its role.
-inline std::vector<RunFile> run_files(const TempDir& dir, const std::string& stamp, const std::string& content) {
+inline std::vector<RunFile> run_files(const TempDir& dir, const std::string& stamp,
+                                      const std::string& content) {
     std::vector<RunFile> files;
     for (const auto& [role, name] : {std::pair{"pdf", "alignment_report_" + stamp + ".pdf"},
                                      std::pair{"csv", "alignment_report_" + stamp + ".csv"},
@@ -54,7 +55,9 @@ inline std::string bytes_of(const std::filesystem::path& path) {
 /// SHA-256 of a file's bytes, lower-case hex, as any sha256sum shows it.
 inline std::string sha256_of(const std::filesystem::path& path) {
     const std::string bytes = bytes_of(path);
-    return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256).toHex().toStdString();
+    return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
 }
 
 /// The files in `folder`, by name.

@@ -1,10 +1,10 @@
 // Importing a folder of an earlier version's record and this version's report: the run kept with its
 // record, its summary read from the files, and the files that can't be read listed with the reason.
+#include "csv_reader.h"
 #include "history_fixture.h"
 #include "history_import.h"
 #include "history_index.h"
 #include "report_files.h"
-#include "csv_reader.h"
 #include "sample_report.h"
 
 #include <QImage>
@@ -38,7 +38,8 @@ TEST(HistoryImport, KeepsReportsWithTheirRecordAndListsWhatCantBeRead) {
     TempDir dir;
     const std::filesystem::path old = dir.path() / "old";
     std::filesystem::create_directories(old);
-    std::filesystem::copy_file(std::filesystem::path(RECORD_FIXTURE), old / "alignment_run_20261215_212900.csv");
+    std::filesystem::copy_file(std::filesystem::path(RECORD_FIXTURE),
+                               old / "alignment_run_20261215_212900.csv");
     // The sample report names another machine on its page 1; the import takes the record's.
     const SavedReport report = save_report(old, "20261215_214507", sample::report(), QImage());
     ASSERT_TRUE(report.ok);
@@ -46,7 +47,8 @@ TEST(HistoryImport, KeepsReportsWithTheirRecordAndListsWhatCantBeRead) {
     dir.write("old/notes.txt", "frame 7 moved to hall 3");
 
     const HistoryStore store(dir.path() / "history");
-    const std::vector<ImportedFile> imported = import_folder(store, old, CHANNELS, shipped_acceptance_criteria());
+    const std::vector<ImportedFile> imported =
+        import_folder(store, old, CHANNELS, shipped_acceptance_criteria());
     std::map<std::string, ImportedFile> by_name;
     for (const ImportedFile& f : imported)
         by_name[f.path.filename().string()] = f;
@@ -56,7 +58,8 @@ TEST(HistoryImport, KeepsReportsWithTheirRecordAndListsWhatCantBeRead) {
         EXPECT_TRUE(by_name[kept].kept) << kept << ": " << by_name[kept].words;
     EXPECT_FALSE(by_name["alignment_run_broken.csv"].kept);
     EXPECT_EQ(by_name["alignment_run_broken.csv"].words.rfind("unreadable: ", 0), 0u);
-    EXPECT_NE(by_name["alignment_run_broken.csv"].words.find("alignment_run_broken.csv, line 1: "), std::string::npos)
+    EXPECT_NE(by_name["alignment_run_broken.csv"].words.find("alignment_run_broken.csv, line 1: "),
+              std::string::npos)
         << by_name["alignment_run_broken.csv"].words;
     EXPECT_EQ(by_name["notes.txt"].words, "unreadable: neither a run record nor a report");
 

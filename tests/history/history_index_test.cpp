@@ -24,10 +24,10 @@ protected:
     int saved = 0;
 
     void save(const std::string& machine, const std::string& date, const std::string& verdict = "PASS") {
-        const StoredRun run = store.add_run(summary(machine, date, verdict),
-                                            run_files(dir, "2027010" + std::to_string(saved % 10) + "_1015" +
-                                                               std::to_string(10 + saved),
-                                                      std::to_string(saved)));
+        const StoredRun run = store.add_run(
+            summary(machine, date, verdict),
+            run_files(dir, "2027010" + std::to_string(saved % 10) + "_1015" + std::to_string(10 + saved),
+                      std::to_string(saved)));
         ASSERT_TRUE(run.ok) << run.failure;
         ++saved;
     }
@@ -103,7 +103,8 @@ TEST_F(HistoryIndexTest, RebuiltWhenMissingDamagedOrForeign) {
     QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
     const IndexSync foreign = sync();
     EXPECT_TRUE(foreign.rebuilt);
-    EXPECT_EQ(foreign.note, "The history's index was another program's; it has been rebuilt from the folder.");
+    EXPECT_EQ(foreign.note,
+              "The history's index was another program's; it has been rebuilt from the folder.");
     HistoryIndex index(database, root);
     ASSERT_TRUE(index.sync().ok);
     EXPECT_EQ(index.runs().size(), 1u);
@@ -124,12 +125,14 @@ TEST_F(HistoryIndexTest, AMachineNameWithQuotesAndSemicolonsIsBoundNotRun) {
 
 TEST_F(HistoryIndexTest, AnUnreadableManifestIsListedWithItsReason) {
     save("Frame 7", "2026-01-05");
-    dir.write("history/" + machine_folder("Frame 7") + "/broken.manifest.json", "{\"format\": \"alignment hist");
+    dir.write("history/" + machine_folder("Frame 7") + "/broken.manifest.json",
+              "{\"format\": \"alignment hist");
     HistoryIndex index(database, root);
     ASSERT_TRUE(index.sync().ok);
     const std::vector<IndexedRun> runs = index.runs();
     ASSERT_EQ(runs.size(), 2u);
-    const auto broken = std::find_if(runs.begin(), runs.end(), [](const IndexedRun& r) { return !r.unreadable.empty(); });
+    const auto broken =
+        std::find_if(runs.begin(), runs.end(), [](const IndexedRun& r) { return !r.unreadable.empty(); });
     ASSERT_NE(broken, runs.end());
     EXPECT_EQ(broken->manifest, machine_folder("Frame 7") + "/broken.manifest.json");
     EXPECT_EQ(broken->unreadable.rfind("no JSON: ", 0), 0u) << broken->unreadable;

@@ -25,11 +25,13 @@ TEST(MachineName, CaseAndOuterWhiteSpaceMakeOneMachine) {
 
 TEST(MachineName, FolderNamesAreNeverPathsOrDeviceNames) {
     std::set<std::string> folders;
-    for (const char* name : {"..", "../../etc/passwd", "C:\\Windows", "CON", "nul.txt", "a:b*c?\"<>|", "", "   ",
-                             ".hidden", "Zwick Z250 (Halle 2) \u00FC", std::string(300, 'x').c_str()}) {
+    for (const char* name :
+         {"..", "../../etc/passwd", "C:\\Windows", "CON", "nul.txt", "a:b*c?\"<>|", "", "   ", ".hidden",
+          "Zwick Z250 (Halle 2) \u00FC", std::string(300, 'x').c_str()}) {
         const std::string folder = machine_folder(name);
-        EXPECT_EQ(folder.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-"),
-                  std::string::npos)
+        EXPECT_EQ(
+            folder.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-"),
+            std::string::npos)
             << name;
         EXPECT_LE(folder.size(), 51u) << name;
         EXPECT_NE(folder.front(), '.') << name;
@@ -41,8 +43,10 @@ TEST(MachineName, FolderNamesAreNeverPathsOrDeviceNames) {
 TEST(HistoryStore, KeepsEachFileWithItsSha256AndTheManifestLast) {
     TempDir dir;
     std::vector<std::filesystem::path> written;
-    const HistoryStore store(dir.path() / "history", [&](const std::filesystem::path& p) { written.push_back(p); });
-    const StoredRun run = store.add_run(summary(" Frame 7 ", "2027-01-03"), run_files(dir, "20270103_101500", "one"));
+    const HistoryStore store(dir.path() / "history",
+                             [&](const std::filesystem::path& p) { written.push_back(p); });
+    const StoredRun run =
+        store.add_run(summary(" Frame 7 ", "2027-01-03"), run_files(dir, "20270103_101500", "one"));
     ASSERT_TRUE(run.ok) << run.failure;
     EXPECT_EQ(run.folder, dir.path() / "history" / machine_folder("Frame 7"));
     ASSERT_EQ(written.size(), 5u);
@@ -67,15 +71,18 @@ TEST(HistoryStore, KeepsEachFileWithItsSha256AndTheManifestLast) {
 TEST(HistoryStore, NeverReplacesAFileAndTakesARunAddedAgainAsItIs) {
     TempDir dir;
     const HistoryStore store(dir.path() / "history");
-    const StoredRun first = store.add_run(summary("Frame 7", "2027-01-03"), run_files(dir, "20270103_101500", "one"));
+    const StoredRun first =
+        store.add_run(summary("Frame 7", "2027-01-03"), run_files(dir, "20270103_101500", "one"));
     ASSERT_TRUE(first.ok);
     // The same run again (a Retry after it had in fact arrived): nothing new.
-    const StoredRun again = store.add_run(summary("frame 7", "2027-01-03"), run_files(dir, "20270103_101500", "one"));
+    const StoredRun again =
+        store.add_run(summary("frame 7", "2027-01-03"), run_files(dir, "20270103_101500", "one"));
     ASSERT_TRUE(again.ok);
     EXPECT_EQ(again.manifest, first.manifest);
     EXPECT_EQ(names_in(first.folder).size(), 5u);
     // Another PC's run under the same stamp: its files beside, the first run's untouched.
-    const StoredRun other = store.add_run(summary("FRAME 7", "2027-01-03"), run_files(dir, "20270103_101500", "two"));
+    const StoredRun other =
+        store.add_run(summary("FRAME 7", "2027-01-03"), run_files(dir, "20270103_101500", "two"));
     ASSERT_TRUE(other.ok);
     EXPECT_EQ(other.folder, first.folder);
     EXPECT_EQ(other.manifest.filename(), "alignment_report_20270103_101500_2.manifest.json");
@@ -121,10 +128,11 @@ TEST(HistoryStore, ShareGoneMidSaveThenRetryAddsWhatIsMissing) {
     const StoredRun retried = store.add_run(summary("Frame 7", "2027-01-03"), files);
     ASSERT_TRUE(retried.ok) << retried.failure;
     const std::vector<std::string> names = names_in(retried.folder);
-    EXPECT_EQ(names, (std::vector<std::string>{
-                         "alignment_report_20270103_101500.csv", "alignment_report_20270103_101500.manifest.json",
-                         "alignment_report_20270103_101500.pdf", "alignment_report_20270103_101500.xlsx",
-                         "alignment_run_20270103_101500.csv"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"alignment_report_20270103_101500.csv",
+                                               "alignment_report_20270103_101500.manifest.json",
+                                               "alignment_report_20270103_101500.pdf",
+                                               "alignment_report_20270103_101500.xlsx",
+                                               "alignment_run_20270103_101500.csv"}));
 }
 
 TEST(RunSummary, TakesTheReportsFactsAndWorstFigurePerPlane) {

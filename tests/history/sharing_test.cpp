@@ -18,10 +18,10 @@ TEST(Sharing, TwoProcessesSavingAtOnceLoseNothing) {
     const QString root = QString::fromStdString((dir.path() / "share").string());
     QProcess first;
     QProcess second;
-    first.start(QStringLiteral(CONCURRENT_SAVER),
-                {root, QStringLiteral("pc1"), QStringLiteral("50"), QString::fromStdString((dir.path() / "pc1").string())});
-    second.start(QStringLiteral(CONCURRENT_SAVER),
-                 {root, QStringLiteral("pc2"), QStringLiteral("50"), QString::fromStdString((dir.path() / "pc2").string())});
+    first.start(QStringLiteral(CONCURRENT_SAVER), {root, QStringLiteral("pc1"), QStringLiteral("50"),
+                                                   QString::fromStdString((dir.path() / "pc1").string())});
+    second.start(QStringLiteral(CONCURRENT_SAVER), {root, QStringLiteral("pc2"), QStringLiteral("50"),
+                                                    QString::fromStdString((dir.path() / "pc2").string())});
     ASSERT_TRUE(first.waitForFinished(60000));
     ASSERT_TRUE(second.waitForFinished(60000));
     EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
@@ -43,7 +43,8 @@ TEST(Sharing, TwoProcessesSavingAtOnceLoseNothing) {
     EXPECT_EQ(per_pc["pc2"], 50);
     EXPECT_EQ(pdfs.size(), 100u); // no two runs share a file
     const FileCheck check = check_files(dir.path() / "share");
-    EXPECT_TRUE(check.findings.empty()) << check.findings.front().path << ": " << check.findings.front().words;
+    EXPECT_TRUE(check.findings.empty())
+        << check.findings.front().path << ": " << check.findings.front().words;
     EXPECT_EQ(check.files, 300);
 }
 
