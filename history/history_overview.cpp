@@ -6,7 +6,8 @@
 
 #include <cmath>
 
-HistoryOverview::HistoryOverview(std::filesystem::path root, std::filesystem::path index, HistorySettings settings)
+HistoryOverview::HistoryOverview(std::filesystem::path root, std::filesystem::path index,
+                                 HistorySettings settings)
     : root_(root), settings_(std::move(settings)), index_(std::move(index), std::move(root)) {}
 
 IndexSync HistoryOverview::load(QDate today) {

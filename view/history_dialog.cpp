@@ -53,7 +53,8 @@ void set(QTableWidget* t, int row, int column, const QString& value, const QColo
     if (f == nullptr || !std::isfinite(f->percent))
         return QStringLiteral("\u2013");
     const QString percent = QStringLiteral("%1 %").arg(f->percent, 0, 'f', 2);
-    return std::isfinite(f->expanded) ? percent + QStringLiteral(" \u00B1 %1 %").arg(f->expanded, 0, 'f', 2) : percent;
+    return std::isfinite(f->expanded) ? percent + QStringLiteral(" \u00B1 %1 %").arg(f->expanded, 0, 'f', 2)
+                                      : percent;
 }
 
 // "A 1.20 %, B 0.80 %"; empty without figures.
@@ -80,12 +81,12 @@ HistoryDialog::HistoryDialog(RunHistory& history, QWidget* parent, std::function
     note_->setWordWrap(true);
     layout->addWidget(note_);
 
-    machines_ = table({QStringLiteral("Machine"), QStringLiteral("Last verification"), QStringLiteral("Verdict"),
-                       QStringLiteral("Next due"), QStringLiteral("State")});
+    machines_ = table({QStringLiteral("Machine"), QStringLiteral("Last verification"),
+                       QStringLiteral("Verdict"), QStringLiteral("Next due"), QStringLiteral("State")});
     runs_ = table({QStringLiteral("Date"), QStringLiteral("Operator"), QStringLiteral("Probe serial"),
                    QStringLiteral("Calibration due"), QStringLiteral("Plan"), QStringLiteral("Criterion"),
-                   QStringLiteral("Verdict"), QStringLiteral("Worst machine bending"), QStringLiteral("As found"),
-                   QStringLiteral("As left")});
+                   QStringLiteral("Verdict"), QStringLiteral("Worst machine bending"),
+                   QStringLiteral("As found"), QStringLiteral("As left")});
     trend_ = new TrendChart;
     auto* split = new QSplitter(Qt::Vertical);
     split->addWidget(machines_);
@@ -119,7 +120,8 @@ HistoryDialog::HistoryDialog(RunHistory& history, QWidget* parent, std::function
     connect(open_pdf_, &QPushButton::clicked, this, [this] { open_file("pdf"); });
     connect(open_record_, &QPushButton::clicked, this, [this] { open_file("record"); });
     connect(import, &QPushButton::clicked, this, [this] {
-        const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Import records and reports"));
+        const QString folder =
+            QFileDialog::getExistingDirectory(this, QStringLiteral("Import records and reports"));
         if (!folder.isEmpty())
             import_folder(folder);
     });
@@ -143,7 +145,8 @@ void HistoryDialog::showEvent(QShowEvent* event) {
 
 void HistoryDialog::reload() {
     stale_ = false;
-    overview_ = std::make_unique<HistoryOverview>(history_.root(), history_.index_path(), history_.settings());
+    overview_ =
+        std::make_unique<HistoryOverview>(history_.root(), history_.index_path(), history_.settings());
     const IndexSync sync = overview_->load(today_());
     note_->setText(!sync.error.empty() ? text(sync.error) : text(sync.note));
     note_->setVisible(!note_->text().isEmpty());
@@ -167,7 +170,8 @@ void HistoryDialog::reload() {
             set(machines_, row, 1, m.due.last.isValid() ? m.due.last.toString(Qt::ISODate) : QString());
             set(machines_, row, 2, text(m.due.verdict));
             set(machines_, row, 3,
-                m.due.next_due.isValid() ? m.due.next_due.toString(Qt::ISODate) : QStringLiteral("now"), colour);
+                m.due.next_due.isValid() ? m.due.next_due.toString(Qt::ISODate) : QStringLiteral("now"),
+                colour);
             set(machines_, row, 4, text(m.due.words), colour);
             if (m.key == shown)
                 select = row;
@@ -181,8 +185,9 @@ void HistoryDialog::reload() {
 
 void HistoryDialog::select_machine(int row) {
     const auto& machines = overview_->machines();
-    machine_ = row >= 0 && row < static_cast<int>(machines.size()) ? machines[static_cast<std::size_t>(row)].key
-                                                                    : std::string();
+    machine_ = row >= 0 && row < static_cast<int>(machines.size())
+                   ? machines[static_cast<std::size_t>(row)].key
+                   : std::string();
     show_runs();
 }
 
@@ -199,7 +204,8 @@ void HistoryDialog::show_runs() {
         const RunSummary& s = run->summary;
         set(runs_, row, 0, text(s.date).replace(QLatin1Char('T'), QLatin1Char(' ')));
         if (!run->unreadable.empty()) {
-            set(runs_, row, 6, QStringLiteral("unreadable: %1 (%2)").arg(text(run->unreadable), text(run->manifest)),
+            set(runs_, row, 6,
+                QStringLiteral("unreadable: %1 (%2)").arg(text(run->unreadable), text(run->manifest)),
                 OVERDUE);
             continue;
         }
@@ -223,9 +229,11 @@ void HistoryDialog::show_runs() {
 }
 
 const IndexedRun* HistoryDialog::selected_run() const {
-    const std::vector<const IndexedRun*> runs = overview_ ? overview_->runs_of(machine_) : std::vector<const IndexedRun*>{};
+    const std::vector<const IndexedRun*> runs =
+        overview_ ? overview_->runs_of(machine_) : std::vector<const IndexedRun*>{};
     const int row = runs_->currentRow();
-    if (row < 0 || row >= static_cast<int>(runs.size()) || !runs[static_cast<std::size_t>(row)]->unreadable.empty())
+    if (row < 0 || row >= static_cast<int>(runs.size()) ||
+        !runs[static_cast<std::size_t>(row)]->unreadable.empty())
         return nullptr;
     return runs[static_cast<std::size_t>(row)];
 }
@@ -268,12 +276,13 @@ void HistoryDialog::import_folder(const QString& folder) {
 void HistoryDialog::check_files() {
     const FileCheck check = ::check_files(history_.root());
     QStringList lines;
-    lines << (check.findings.empty()
-                  ? QStringLiteral("Checked %1 files of %2 runs: all as saved.").arg(check.files).arg(check.manifests)
-                  : QStringLiteral("Checked %1 runs: %2 files as saved, %3 findings.")
-                        .arg(check.manifests)
-                        .arg(check.files)
-                        .arg(static_cast<int>(check.findings.size())));
+    lines << (check.findings.empty() ? QStringLiteral("Checked %1 files of %2 runs: all as saved.")
+                                           .arg(check.files)
+                                           .arg(check.manifests)
+                                     : QStringLiteral("Checked %1 runs: %2 files as saved, %3 findings.")
+                                           .arg(check.manifests)
+                                           .arg(check.files)
+                                           .arg(static_cast<int>(check.findings.size())));
     for (const FileFinding& f : check.findings)
         lines << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(qt_path(f.path)), text(f.words));
     results_->setPlainText(lines.join(QLatin1Char('\n')));

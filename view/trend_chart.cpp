@@ -8,7 +8,8 @@
 
 namespace {
 
-const QColor PLANE_COLOURS[] = {QColor(31, 119, 180), QColor(255, 127, 14), QColor(44, 160, 44), QColor(148, 103, 189)};
+const QColor PLANE_COLOURS[] = {QColor(31, 119, 180), QColor(255, 127, 14), QColor(44, 160, 44),
+                                QColor(148, 103, 189)};
 
 [[nodiscard]] double finite_or(double value, double otherwise) {
     return std::isfinite(value) ? value : otherwise;
@@ -39,8 +40,9 @@ void TrendChart::paintEvent(QPaintEvent*) {
                       QPointF(width() - 12.0, height() - line * 2.6));
     painter.setPen(Qt::black);
     painter.drawText(QRectF(0, 2, width(), line), Qt::AlignHCenter,
-                     machine_.isEmpty() ? QStringLiteral("Trend: worst machine bending per run")
-                                        : QStringLiteral("Trend of %1: worst machine bending per run").arg(machine_));
+                     machine_.isEmpty()
+                         ? QStringLiteral("Trend: worst machine bending per run")
+                         : QStringLiteral("Trend of %1: worst machine bending per run").arg(machine_));
     QDate first;
     QDate last;
     double top = finite_or(trend_.limit_percent, 0.0);
@@ -58,7 +60,9 @@ void TrendChart::paintEvent(QPaintEvent*) {
     const qint64 span = std::max<qint64>(first.daysTo(last), 1);
     const QDate from = first.addDays(-std::max<qint64>(span / 20, 1));
     const double days = static_cast<double>(from.daysTo(last.addDays(std::max<qint64>(span / 20, 1))));
-    const auto x_of = [&](QDate d) { return plot.left() + plot.width() * static_cast<double>(from.daysTo(d)) / days; };
+    const auto x_of = [&](QDate d) {
+        return plot.left() + plot.width() * static_cast<double>(from.daysTo(d)) / days;
+    };
     const auto y_of = [&](double percent) { return plot.bottom() - plot.height() * percent / top; };
 
     // Axes, the percent ticks and the first and last date.
@@ -116,6 +120,6 @@ void TrendChart::paintEvent(QPaintEvent*) {
                          QStringLiteral("Plane %1").arg(QString::fromStdString(series.plane)));
     }
     painter.setPen(Qt::black);
-    painter.drawText(QRectF(plot.left(), height() - line * 1.3, plot.width(), line), Qt::AlignRight | Qt::AlignVCenter,
-                     QStringLiteral("bars: expanded uncertainty, k = 2"));
+    painter.drawText(QRectF(plot.left(), height() - line * 1.3, plot.width(), line),
+                     Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("bars: expanded uncertainty, k = 2"));
 }

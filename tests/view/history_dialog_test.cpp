@@ -32,9 +32,12 @@ protected:
     }();
     RunHistory history{settings, nullptr};
 
-    void save(const std::string& machine, const std::string& date, const std::string& verdict, double percent) {
+    void save(const std::string& machine, const std::string& date, const std::string& verdict,
+              double percent) {
         const std::string stamp = date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2) + "_101500";
-        ASSERT_TRUE(history.store().add_run(summary(machine, date, verdict, percent), run_files(dir, stamp, machine)).ok);
+        ASSERT_TRUE(history.store()
+                        .add_run(summary(machine, date, verdict, percent), run_files(dir, stamp, machine))
+                        .ok);
     }
 
     static QString cell(QTableWidget* t, int row, int column) {
@@ -100,7 +103,8 @@ TEST_F(HistoryDialogTest, MachinesRunsTrendAndDueDates) {
 
     // "Open record" hands the kept record's path on.
     QStringList opened;
-    QObject::connect(&dialog, &HistoryDialog::open_record_requested, [&](const QString& path) { opened << path; });
+    QObject::connect(&dialog, &HistoryDialog::open_record_requested,
+                     [&](const QString& path) { opened << path; });
     runs->setCurrentCell(0, 0);
     QPushButton* open_record = nullptr;
     for (QPushButton* b : dialog.findChildren<QPushButton*>())
@@ -134,7 +138,8 @@ TEST_F(HistoryDialogTest, TheMachineFieldOffersTheHistorysMachines) {
     EXPECT_EQ(offered->index(1, 0).data().toString(), "Zwick Z250");
 
     // A machine saved later joins them.
-    RunHistory::Kept kept = history.keep(summary("Frame 9", "2026-03-01"), run_files(dir, "20260301_101500", "x"));
+    RunHistory::Kept kept =
+        history.keep(summary("Frame 9", "2026-03-01"), run_files(dir, "20260301_101500", "x"));
     ASSERT_TRUE(kept.ok) << kept.failure;
     EXPECT_EQ(offered->rowCount(), 3);
 }
