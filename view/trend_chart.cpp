@@ -56,7 +56,14 @@ void TrendChart::paintEvent(QPaintEvent*) {
         painter.drawText(plot, Qt::AlignCenter, QStringLiteral("No run with a machine bending to show."));
         return;
     }
-    top = top <= 0.0 ? 1.0 : top * 1.15;
+    // Ticks of 1, 2 or 5 times a power of ten, four to eight of them.
+    top = top <= 0.0 ? 1.0 : top * 1.1;
+    double step = std::pow(10.0, std::floor(std::log10(top / 4.0)));
+    for (const double factor : {2.0, 2.5, 2.0})
+        if (top / step > 8.0)
+            step *= factor;
+    const int ticks = static_cast<int>(std::ceil(top / step - 1e-9));
+    top = step * ticks;
     const qint64 span = std::max<qint64>(first.daysTo(last), 1);
     const QDate from = first.addDays(-std::max<qint64>(span / 20, 1));
     const double days = static_cast<double>(from.daysTo(last.addDays(std::max<qint64>(span / 20, 1))));
@@ -68,14 +75,14 @@ void TrendChart::paintEvent(QPaintEvent*) {
     // Axes, the percent ticks and the first and last date.
     painter.setPen(QPen(Qt::gray, 1));
     painter.drawRect(plot);
-    for (int i = 0; i <= 4; ++i) {
-        const double percent = top * i / 4.0;
+    for (int i = 0; i <= ticks; ++i) {
+        const double percent = step * i;
         const double y = y_of(percent);
         painter.setPen(QPen(QColor(225, 225, 225), 1));
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         painter.setPen(Qt::black);
         painter.drawText(QRectF(0, y - line / 2.0, plot.left() - 4, line), Qt::AlignRight | Qt::AlignVCenter,
-                         QStringLiteral("%1 %").arg(percent, 0, 'f', 1));
+                         QStringLiteral("%1 %").arg(percent, 0, 'f', step < 1.0 ? 1 : 0));
     }
     painter.drawText(QRectF(plot.left(), plot.bottom() + 2, plot.width() / 2, line), Qt::AlignLeft,
                      first.toString(Qt::ISODate));
@@ -96,7 +103,10 @@ void TrendChart::paintEvent(QPaintEvent*) {
         QPainterPath path;
         for (const TrendPoint& p : series.points) {
             const QPointF at(x_of(p.date), y_of(p.percent));
-            path.isEmpty() ? path.moveTo(at) : path.lineTo(at);
+            if (path.elementCount() == 0)
+                path.moveTo(at);
+            else
+                path.lineTo(at);
             painter.setPen(QPen(colour, 1.2));
             if (std::isfinite(p.expanded)) {
                 const double low = y_of(std::max(0.0, p.percent - p.expanded));
