@@ -31,7 +31,12 @@ fmt.txt Upstream-Name: fmt
 libxlsxwriter.txt Libxlsxwriter is released under a FreeBSD license
 libxlsxwriter.txt minizip
 zlib.txt Jean-loup Gailly and Mark Adler
+sqlite.txt The author disclaims copyright to this source code
 LICENCES
+# The alignment history's index needs Qt Sql and its SQLite driver where Qt looks for it.
+for dll in Qt6Sql.dll sqldrivers/qsqlite.dll; do
+    [ -f "$app/$dll" ] || { echo "the package lacks $dll"; exit 1; }
+done
 while IFS= read -r -d '' dll; do
     grep -qF "$(basename "$dll")" "$app/licenses/README.txt" || { echo "licenses/README.txt does not name $(basename "$dll")"; exit 1; }
 done < <(find "$app" -name '*.dll' -print0)
