@@ -128,7 +128,6 @@ HistoryDialog::HistoryDialog(RunHistory& history, QWidget* parent, std::function
     connect(check, &QPushButton::clicked, this, &HistoryDialog::check_files);
     connect(close, &QPushButton::clicked, this, &QDialog::hide);
     connect(&history_, &RunHistory::runs_added, this, [this] {
-        stale_ = true;
         if (isVisible())
             reload();
     });
@@ -138,13 +137,12 @@ HistoryDialog::HistoryDialog(RunHistory& history, QWidget* parent, std::function
 HistoryDialog::~HistoryDialog() = default;
 
 void HistoryDialog::showEvent(QShowEvent* event) {
-    if (stale_)
-        reload();
+    // Each showing reads the folder anew: other PCs may have saved into it meanwhile.
+    reload();
     QDialog::showEvent(event);
 }
 
 void HistoryDialog::reload() {
-    stale_ = false;
     overview_ =
         std::make_unique<HistoryOverview>(history_.root(), history_.index_path(), history_.settings());
     const IndexSync sync = overview_->load(today_());

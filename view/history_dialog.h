@@ -60,7 +60,6 @@ private:
     std::function<QDate()> today_;
     std::unique_ptr<HistoryOverview> overview_;
     std::string machine_; ///< the shown machine's key
-    bool stale_ = true;   ///< reads the folder anew when next shown
 
     QLabel* note_;
     QTableWidget* machines_;

@@ -144,4 +144,32 @@ TEST_F(HistoryDialogTest, TheMachineFieldOffersTheHistorysMachines) {
     EXPECT_EQ(offered->rowCount(), 3);
 }
 
+TEST(RunHistory, KeepsARunTheHistoryCantTakeForTheNextSaveOrARetry) {
+    TempDir dir;
+    dir.write("share", "a file where the share's folder should be");
+    Settings settings = test_settings();
+    settings.HISTORY.folder = (dir.path() / "share" / "history").string();
+    RunHistory history(settings, nullptr);
+    const std::vector<RunFile> first = run_files(dir, "20270103_101500", "one");
+    const RunHistory::Kept refused = history.keep(summary("Frame 7", "2027-01-03"), first);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.waiting, 1);
+    EXPECT_NE(refused.failure.find("can't be made"), std::string::npos) << refused.failure;
+    EXPECT_EQ(history.retry().waiting, 1); // still no share
+
+    std::filesystem::remove(dir.path() / "share"); // the share is back
+    int added = 0;
+    QObject::connect(&history, &RunHistory::runs_added, [&] { ++added; });
+    const RunHistory::Kept retried = history.retry();
+    ASSERT_TRUE(retried.ok) << retried.failure;
+    EXPECT_EQ(retried.waiting, 0);
+    EXPECT_EQ(added, 1);
+    // The next save adds its own run; the first one is not added twice.
+    ASSERT_TRUE(history.keep(summary("Frame 7", "2027-01-04"), run_files(dir, "20270104_101500", "two")).ok);
+    std::size_t manifests = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(retried.folder))
+        manifests += entry.path().string().ends_with(".manifest.json") ? 1 : 0;
+    EXPECT_EQ(manifests, 2u);
+}
+
 } // namespace
