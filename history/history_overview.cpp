@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 
 HistoryOverview::HistoryOverview(std::filesystem::path root, std::filesystem::path index,
@@ -15,8 +16,23 @@ IndexSync HistoryOverview::load(QDate today) {
     runs_ = index_.runs();
     by_machine_.clear();
     machines_.clear();
+    // A manifest that can't be read belongs to the machine whose folder it lies in, where another run
+    // there says which machine that is.
+    std::map<std::string, std::string> folder_machine;
+    const auto folder = [](const IndexedRun& run) { return run.manifest.substr(0, run.manifest.find('/')); };
+    for (const IndexedRun& run : runs_)
+        if (run.unreadable.empty())
+            folder_machine.emplace(folder(run), run.machine_key);
+    for (IndexedRun& run : runs_)
+        if (!run.unreadable.empty())
+            if (const auto it = folder_machine.find(folder(run)); it != folder_machine.end())
+                run.machine_key = it->second;
     for (std::size_t i = 0; i < runs_.size(); ++i)
         by_machine_[runs_[i].machine_key].push_back(i);
+    for (auto& [key, indexes] : by_machine_)
+        std::stable_sort(indexes.begin(), indexes.end(), [&](std::size_t a, std::size_t b) {
+            return runs_[a].summary.date < runs_[b].summary.date;
+        });
     for (const auto& [key, indexes] : by_machine_) {
         MachineOverview m;
         m.key = key;

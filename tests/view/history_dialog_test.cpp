@@ -4,6 +4,7 @@
 // machines.
 #include "history_dialog.h"
 #include "history_fixture.h"
+#include "machine_name.h"
 #include "run_history.h"
 #include "run_session.h"
 #include "test_settings.h"
@@ -119,6 +120,18 @@ TEST_F(HistoryDialogTest, MachinesRunsTrendAndDueDates) {
 
     dialog.check_files();
     EXPECT_EQ(dialog.results(), "Checked 16 files of 4 runs: all as saved.");
+
+    // A manifest that can't be read is listed among its machine's runs, with the reason.
+    dir.write("history/" + machine_folder("Frame 7") + "/cut_short.manifest.json", "{\"format\": ");
+    dialog.reload();
+    ASSERT_EQ(machines->rowCount(), 3);
+    EXPECT_EQ(cell(machines, 0, 0), "frame 7 (1 unreadable)");
+    dialog.select_machine(0);
+    ASSERT_EQ(runs->rowCount(), 3);
+    bool listed = false;
+    for (int r = 0; r < 3; ++r)
+        listed = listed || cell(runs, r, 6).startsWith("unreadable: no JSON: ");
+    EXPECT_TRUE(listed);
 }
 
 TEST_F(HistoryDialogTest, TheMachineFieldOffersTheHistorysMachines) {
