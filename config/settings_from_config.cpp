@@ -523,6 +523,43 @@ void read_strain_unit(const ConfigValue& document, Settings& s) {
     s.STRAIN_UNIT = std::move(*text);
 }
 
+// The optional group `history:`: the folder, the interval and the warning ahead of it, in days.
+void read_history(const ConfigValue& document, Settings& s) {
+    const ConfigValue* group = document.find("history");
+    if (group == nullptr || group->is(ConfigKind::null)) {
+        return;
+    }
+    if (!group->is(ConfigKind::mapping)) {
+        wrong_shape(*group, "history", "a mapping");
+    }
+    if (const ConfigValue* folder = group->find("folder")) {
+        std::optional<std::string> text = scalar_as_text(*folder);
+        if (!text || text->empty()) {
+            unconvertible(*folder, "history.folder", "a folder name");
+        }
+        s.HISTORY.folder = std::move(*text);
+    }
+    const auto days = [&](std::string_view key, int low, int& into) {
+        const ConfigValue* value = group->find(key);
+        if (value == nullptr) {
+            return;
+        }
+        const std::string path = join("history", key);
+        const int n = to_int_setting(*value, path);
+        if (n < low || n > 36'500) {
+            out_of_range(*value, path, std::to_string(low) + " to 36500 days");
+        }
+        into = n;
+    };
+    days("interval_days", 1, s.HISTORY.interval_days);
+    days("due_soon_days", 0, s.HISTORY.due_soon_days);
+    if (s.HISTORY.due_soon_days >= s.HISTORY.interval_days) {
+        throw SettingsError(
+            "Configuration key \"history.due_soon_days\": " + std::to_string(s.HISTORY.due_soon_days) +
+            " must be below history.interval_days (" + std::to_string(s.HISTORY.interval_days) + ").");
+    }
+}
+
 } // namespace
 
 Settings settings_from_config(const ConfigValue& document) {
@@ -554,5 +591,6 @@ Settings settings_from_config(const ConfigValue& document) {
     s.ADJUSTMENT = adjustment_fixture_from(document);
     read_acceptance(document, s);
     read_strain_unit(document, s);
+    read_history(document, s);
     return s;
 }

@@ -3,8 +3,9 @@
 # dist/alignment_view-win64.zip: what `cmake --install` lays out (alignment_view.exe, resources/ with
 # the default configuration naming the vendor's MEGSV86x64.dll and the simulated amplifier library,
 # "simulated amplifier/" with a ready configuration for it, README.txt, licenses/), plus every DLL the
-# program needs (Qt, its platform and style plugins, the compiler runtime) and the licence texts of the
-# prefix's static libraries in the program (libxlsxwriter, zlib), and the program's own LICENSE.txt.
+# program needs (Qt, its platform, style and SQLite driver plugins, the compiler runtime) and the licence
+# texts of the prefix's static libraries in the program and the driver (libxlsxwriter, zlib, SQLite),
+# and the program's own LICENSE.txt.
 # No arguments.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -19,10 +20,12 @@ objdump=x86_64-w64-mingw32-objdump
 
 rm -rf "$stage"
 cmake --install "$build" --prefix "$stage" >/dev/null
-mkdir -p "$stage/platforms" "$stage/styles"
-cp "$prefix"/bin/Qt6Core.dll "$prefix"/bin/Qt6Gui.dll "$prefix"/bin/Qt6Widgets.dll "$stage/"
+mkdir -p "$stage/platforms" "$stage/styles" "$stage/sqldrivers"
+cp "$prefix"/bin/Qt6Core.dll "$prefix"/bin/Qt6Gui.dll "$prefix"/bin/Qt6Widgets.dll "$prefix"/bin/Qt6Sql.dll "$stage/"
 cp "$prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+# The alignment history's index: Qt Sql's SQLite driver, with SQLite linked into it.
+cp "$prefix/plugins/sqldrivers/qsqlite.dll" "$stage/sqldrivers/"
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
     cp "$(realpath "$($cxx -print-file-name=$dll)")" "$stage/"
 done
@@ -31,6 +34,7 @@ done
 # sources.
 cp "$prefix/share/licenses/libxlsxwriter/License.txt" "$stage/licenses/libxlsxwriter.txt"
 cp "$prefix/share/licenses/zlib/LICENSE" "$stage/licenses/zlib.txt"
+sed 's/$/\r/' "$prefix/share/licenses/sqlite/LICENSE.md" >"$stage/licenses/sqlite.txt"
 # The program's own licence, with Windows line ends, at the top of the package.
 sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"
 

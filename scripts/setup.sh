@@ -12,7 +12,7 @@ shift || true
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libgl-dev libegl-dev
+    qt6-base-dev libgl-dev libegl-dev libqt6sql6-sqlite
     libyaml-cpp-dev libfmt-dev libxlsxwriter-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick fonts-dejavu-core

@@ -3,9 +3,10 @@
 # without the ready archive (../shared/windows/mingw-prefix.tar.xz). The archive was made by this
 # same recipe. About an hour on 2 cores, nearly all of it Qt. Needs root or sudo for apt-get.
 #
-#   Qt 6.4.2 (Core, Gui, Widgets; windows, offscreen and minimal platform plugins; Fusion, Windows and
-#   WindowsVista styles), shared; yaml-cpp 0.7, fmt 9.1, GoogleTest 1.12, zlib 1.2.13 and libxlsxwriter
-#   1.1.4 (with its bundled minizip), static, with the licence texts of the last two in share/licenses/.
+#   Qt 6.4.2 (Core, Gui, Widgets, Sql with its SQLite driver; windows, offscreen and minimal platform
+#   plugins; Fusion, Windows and WindowsVista styles), shared, with SQLite 3.40.1 static beneath the Sql
+#   driver; yaml-cpp 0.7, fmt 9.1, GoogleTest 1.12, zlib 1.2.13 and libxlsxwriter 1.1.4 (with its
+#   bundled minizip), static; the licence texts of zlib, libxlsxwriter and SQLite in share/licenses/.
 #
 # Usage: scripts/windows-prefix.sh [ARCHIVE.tar.xz]
 # The prefix lands in build-win-prefix/built/mingw-prefix, where scripts/windows-prefix-cache.sh
@@ -21,7 +22,7 @@ sudo_cmd=()
 export DEBIAN_FRONTEND=noninteractive
 
 need=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools cmake ninja-build
-      qt6-base-dev qt6-base-dev-tools libgtest-dev dpkg-dev xz-utils)
+      qt6-base-dev qt6-base-dev-tools libgtest-dev dpkg-dev xz-utils tcl)
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
 # Source packages need a deb-src entry for the Debian mirror apt already uses.
@@ -33,12 +34,13 @@ if ! apt-get source --print-uris qt6-base >/dev/null 2>&1; then
 fi
 rm -rf "$work" "$prefix"
 mkdir -p "$work" && cd "$work"
-apt-get source --download-only qt6-base yaml-cpp fmtlib zlib libxlsxwriter >/dev/null
+apt-get source --download-only qt6-base yaml-cpp fmtlib zlib libxlsxwriter sqlite3 >/dev/null
 tar xf qt6-base_6.4.2+dfsg.orig.tar.xz
 tar xf yaml-cpp_0.7.0+dfsg.orig.tar.xz
 tar xf fmtlib_9.1.0+ds1.orig.tar.gz
 tar xf zlib_1.2.13.dfsg.orig.tar.bz2
 tar xf libxlsxwriter_1.1.4.orig.tar.gz
+tar xf sqlite3_3.40.1.orig.tar.xz
 
 cat >mingw.cmake <<TC
 set(CMAKE_SYSTEM_NAME Windows)
@@ -54,6 +56,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 TC
 tc="-DCMAKE_TOOLCHAIN_FILE=$work/mingw.cmake"
 
+# SQLite, static, beneath Qt's SQLite driver: Debian's source strips the copy bundled with Qt, so the
+# amalgamation is made from Debian's sqlite3 source with the host's tclsh, then cross-compiled.
+mkdir -p sqlite-amal && (cd sqlite-amal && ../sqlite3-3.40.1/configure >/dev/null && make sqlite3.c >/dev/null)
+mkdir -p "$prefix/lib" "$prefix/include"
+x86_64-w64-mingw32-gcc-posix -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_COLUMN_METADATA -DSQLITE_ENABLE_FTS5 \
+    -DSQLITE_ENABLE_JSON1 -DSQLITE_ENABLE_RTREE -DSQLITE_OMIT_LOAD_EXTENSION -c sqlite-amal/sqlite3.c -o sqlite-amal/sqlite3.o
+x86_64-w64-mingw32-ar rcs "$prefix/lib/libsqlite3.a" sqlite-amal/sqlite3.o
+cp sqlite-amal/sqlite3.h sqlite3-3.40.1/src/sqlite3ext.h "$prefix/include/"
+
 # Qt 6.4.2 compiles the Windows plugin's dynamic-OpenGL branch even when OpenGL is off; keep it out.
 sed -i 's/QT_CONFIG(dynamicgl)/(QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl))/' \
     qtbase-everywhere-src-6.4.2/src/plugins/platforms/windows/qwindowswindow.cpp
@@ -63,7 +74,10 @@ cmake -S qtbase-everywhere-src-6.4.2 -B qt-build -G Ninja "$tc" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
-    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DFEATURE_testlib=OFF \
+    -DFEATURE_sql=ON -DFEATURE_sql_sqlite=ON -DFEATURE_system_sqlite=ON \
+    -DSQLite3_INCLUDE_DIR="$prefix/include" -DSQLite3_LIBRARY="$prefix/lib/libsqlite3.a" -DFEATURE_sql_psql=OFF \
+    -DFEATURE_sql_odbc=OFF -DFEATURE_sql_mysql=OFF -DFEATURE_sql_ibase=OFF -DFEATURE_sql_oci=OFF -DFEATURE_sql_db2=OFF \
+    -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DFEATURE_testlib=OFF \
     -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_icu=OFF -DFEATURE_vulkan=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
     -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
@@ -93,9 +107,10 @@ cmake -S libxlsxwriter-RELEASE_1.1.4 -B xlsx-build -G Ninja "$tc" -DCMAKE_BUILD_
 cmake --build xlsx-build >/dev/null && cmake --install xlsx-build >/dev/null
 sed -i 's|^prefix=.*|prefix=${pcfiledir}/../..|' "$prefix/lib/pkgconfig/xlsxwriter.pc" # relocatable
 # The licence texts of the static parts that end up inside a program (the package ships them).
-mkdir -p "$prefix/share/licenses/zlib" "$prefix/share/licenses/libxlsxwriter"
+mkdir -p "$prefix/share/licenses/zlib" "$prefix/share/licenses/libxlsxwriter" "$prefix/share/licenses/sqlite"
 cp zlib-1.2.13.dfsg/LICENSE "$prefix/share/licenses/zlib/LICENSE"
 cp libxlsxwriter-RELEASE_1.1.4/License.txt "$prefix/share/licenses/libxlsxwriter/License.txt"
+cp sqlite3-3.40.1/LICENSE.md "$prefix/share/licenses/sqlite/LICENSE.md" # public domain dedication
 
 # The toolchain file for users of the prefix: relocatable (the prefix is where this file lies), and it
 # names the host Qt tools, so a project needs only -DCMAKE_TOOLCHAIN_FILE=PREFIX/mingw-toolchain.cmake.

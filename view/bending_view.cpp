@@ -101,11 +101,14 @@ BendingView::BendingView(const Settings& settings, const Gsv86Api& api, QWidget*
     btn_settings->setMinimumHeight(26);
     btn_verification->setMinimumHeight(26);
     btn_adjustment = new QPushButton(QStringLiteral("Adjustment\u2026"));
+    btn_history = new QPushButton(QStringLiteral("History\u2026"));
     btn_adjustment->setMinimumHeight(26);
+    btn_history->setMinimumHeight(26);
     controls_layout->addWidget(btn_save);
     controls_layout->addWidget(btn_settings);
     controls_layout->addWidget(btn_verification);
     controls_layout->addWidget(btn_adjustment);
+    controls_layout->addWidget(btn_history);
     left_layout->addWidget(controls);
     left_layout->addStretch(1);
     main_layout->addWidget(left, 0);
@@ -117,6 +120,9 @@ BendingView::BendingView(const Settings& settings, const Gsv86Api& api, QWidget*
     connect(btn_adjustment, &QPushButton::clicked, this, &BendingView::_open_adjustment_dialog);
     auto* adjustment_shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+J")), this);
     connect(adjustment_shortcut, &QShortcut::activated, this, &BendingView::_open_adjustment_dialog);
+    connect(btn_history, &QPushButton::clicked, this, &BendingView::_open_history_dialog);
+    auto* history_shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+H")), this);
+    connect(history_shortcut, &QShortcut::activated, this, &BendingView::_open_history_dialog);
 
     auto* right = new QWidget;
     auto* right_layout = new QVBoxLayout(right);

@@ -26,6 +26,8 @@
 #include <vector>
 
 class AdjustmentDialog;
+class HistoryDialog;
+class RunHistory;
 class RunSession;
 class VerificationDialog;
 
@@ -59,12 +61,16 @@ private Q_SLOTS:
     void _open_verification_dialog();
     /// Opens the alignment adjustment's dialog, or raises the one already open.
     void _open_adjustment_dialog();
+    /// Opens the alignment history's dialog, or raises the one already open.
+    void _open_history_dialog();
     /// The zero that every value handed on is less of from now on; an empty map clears it.
     void _set_zero(const ChannelValues& zero);
 
 private:
     /// The verification run the dialogs share, made at the first need; from then on it sees every frame.
     RunSession& _run_session();
+    /// The alignment history the dialogs save into and read, made at the first need.
+    RunHistory& _run_history();
 
     /// What OK in the view-settings dialog applies.
     void apply_view_settings(bool auto_scale, double r_fixed, int refresh_ms);
@@ -85,11 +91,14 @@ private:
     QPushButton* btn_settings;
     QPushButton* btn_verification;
     QPushButton* btn_adjustment;
+    QPushButton* btn_history;
     QGroupBox* groupA; ///< titled "Plane A", or "Plane A (zeroed)" while a zero is in force
     QGroupBox* groupB;
     VerificationDialog* verification = nullptr; ///< made at its first opening, owned by the window
     AdjustmentDialog* adjustment = nullptr;     ///< made at its first opening, owned by the window
     RunSession* run_session_ = nullptr;         ///< made at the first dialog on the run, owned by the window
+    HistoryDialog* history = nullptr;           ///< made at its first opening, owned by the window
+    RunHistory* run_history_ = nullptr;         ///< made at the first need, owned by the window
     plot::PlotGrid* glw;
     plot::PlotArea* axA;
     plot::PlotArea* axB;

@@ -2,18 +2,22 @@
 #include "bending_view.h"
 
 #include "adjustment_dialog.h"
+#include "history_dialog.h"
 #include "message_box.h"
+#include "run_history.h"
 #include "run_session.h"
 #include "verification_dialog.h"
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QPixmap>
 #include <QSpinBox>
+#include <QUrl>
 
 void BendingView::_save_png() {
     // No directory: the file lands in the working directory; a second save within the second overwrites it.
@@ -91,6 +95,7 @@ void BendingView::_open_verification_dialog() {
     if (verification == nullptr) {
         verification = new VerificationDialog(_run_session(), this);
         verification->describe_run(run_facts_);
+        verification->keep_history(_run_history());
     }
     verification->show();
     verification->raise();
@@ -113,6 +118,24 @@ void BendingView::_open_adjustment_dialog() {
     adjustment->show();
     adjustment->raise();
     adjustment->activateWindow();
+}
+
+RunHistory& BendingView::_run_history() {
+    if (run_history_ == nullptr)
+        run_history_ = new RunHistory(settings_, this);
+    return *run_history_;
+}
+
+void BendingView::_open_history_dialog() {
+    if (history == nullptr) {
+        history = new HistoryDialog(_run_history(), this);
+        // Until the run can be reopened read-only here, the record opens as a file does.
+        connect(history, &HistoryDialog::open_record_requested, this,
+                [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+    }
+    history->show();
+    history->raise();
+    history->activateWindow();
 }
 
 void BendingView::_set_zero(const ChannelValues& zero) {

@@ -7,9 +7,12 @@
 #include "path_text.h"
 #include "plan_cell_text.h"
 #include "report_files.h"
+#include "run_history.h"
+#include "run_summary.h"
 #include "screen_fit.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateTime>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -21,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStringListModel>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
@@ -252,9 +256,33 @@ void VerificationDialog::save_report() {
         session_.directory(), now.toString(QStringLiteral("yyyyMMdd_HHmmss")).toStdString(), report, picture);
     if (saved.ok) {
         tell(QStringLiteral("Report saved."));
+        const QString files = QStringLiteral("Report saved:\n%1\n%2\n%3")
+                                  .arg(shown_path(saved.pdf), shown_path(saved.csv), shown_path(saved.xlsx));
+        if (history_ == nullptr) {
+            show_message(this, QMessageBox::Information, QStringLiteral("Saved"), files);
+            return;
+        }
+        std::vector<RunFile> run_files{{saved.pdf, "pdf"}, {saved.csv, "csv"}, {saved.xlsx, "xlsx"}};
+        const std::filesystem::path record = session_.run().record().path();
+        std::error_code error;
+        if (!record.empty() && std::filesystem::exists(record, error))
+            run_files.push_back({record, "record"});
+        RunHistory::Kept kept = history_->keep(summary_of(report), run_files);
+        while (!kept.ok) {
+            QMessageBox box(
+                QMessageBox::Warning, QStringLiteral("Saved, not in the history"),
+                files + QStringLiteral("\n\nThe history did not take them:\n%1\n\nThey stay where they "
+                                       "are; the next save or Retry adds what is missing.")
+                            .arg(text_of(kept.failure)),
+                QMessageBox::Retry | QMessageBox::Close, this);
+            box.setTextFormat(Qt::PlainText);
+            if (box.exec() != QMessageBox::Retry)
+                return;
+            kept = history_->retry();
+        }
         show_message(this, QMessageBox::Information, QStringLiteral("Saved"),
-                     QStringLiteral("Report saved:\n%1\n%2\n%3")
-                         .arg(shown_path(saved.pdf), shown_path(saved.csv), shown_path(saved.xlsx)));
+                     files + QStringLiteral("\n\nThe history keeps them in:\n%1")
+                                 .arg(QDir::toNativeSeparators(text_of(path_text(kept.folder)))));
     } else {
         show_message(this, QMessageBox::Warning, QStringLiteral("Error"),
                      QStringLiteral("Could not write the report:\n%1\n\nThe run and its record are kept.")
@@ -305,6 +333,20 @@ void VerificationDialog::open_run() {
         tell(text_of(outcome.message));
     warn_if_unrecorded(outcome);
     show_state();
+}
+
+void VerificationDialog::keep_history(RunHistory& history) {
+    history_ = &history;
+    if (machines_ == nullptr) {
+        machines_ = new QCompleter(new QStringListModel(this), this);
+        machines_->setCaseSensitivity(Qt::CaseInsensitive);
+        machines_->setFilterMode(Qt::MatchContains);
+        machine_->setCompleter(machines_);
+    }
+    const auto offer = [model = static_cast<QStringListModel*>(machines_->model())](
+                           const QStringList& names) { model->setStringList(names); };
+    offer(history.machine_names());
+    connect(&history, &RunHistory::machine_names_changed, this, offer);
 }
 
 void VerificationDialog::choose_plan() {

@@ -12,6 +12,8 @@
 #include <QString>
 
 class QComboBox;
+class QCompleter;
+class RunHistory;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -32,6 +34,9 @@ public:
 
     /// What the report states about the program and the amplifier.
     void describe_run(const RunFacts& facts) { facts_ = facts; }
+    /// The alignment history each saved report goes into as well; its machines are offered in the
+    /// Machine field, so that a machine keeps one name.
+    void keep_history(RunHistory& history);
 
 protected:
     /// Keeps its minimum size that of its controls whole, and all of it on its screen.
@@ -64,6 +69,8 @@ private:
 
     RunSession& session_;
     RunFacts facts_;
+    RunHistory* history_ = nullptr;
+    QCompleter* machines_ = nullptr; ///< the history's machines, on the Machine field
 
     QLineEdit* machine_;
     QLineEdit* specimen_;

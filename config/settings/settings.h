@@ -48,6 +48,14 @@ using GaugeChannels = std::map<MapKey, int>;
 /// Section key ("A", "B", or further sections) to its gauges.
 using SectionMap = std::map<MapKey, GaugeChannels>;
 
+/// Where the alignment history is kept and when a frame is due: the optional group `history:`.
+struct HistorySettings {
+    /// The history folder; empty for "alignment_history" in the user's documents folder.
+    std::string folder;
+    int interval_days = 365; ///< a frame is due this many days after its last PASS
+    int due_soon_days = 30;  ///< shown as due soon this many days before
+};
+
 /// The typed settings of one run, built once at start-up and read-only afterwards.
 struct Settings {
     int COM_PORT = 0;              ///< COM port number of the amplifier (3 is COM3)
@@ -70,4 +78,5 @@ struct Settings {
     DecisionRule DECISION_RULE = DecisionRule::simple_acceptance; ///< how a figure meets a criterion
     /// The unit of the amplifier's strains, as reports name it in their column headings.
     std::string STRAIN_UNIT = "\u00B5\u03B5";
+    HistorySettings HISTORY; ///< the optional `history:` group, its defaults without it
 };

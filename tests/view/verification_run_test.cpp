@@ -53,6 +53,7 @@ protected:
         ASSERT_EQ(sim_.hold_load(0.0), 0);
         settings_.REFRESH_MS = 50;
         settings_.MULT_FRAMES = 20;
+        settings_.HISTORY.folder = (work_.path() / "history").string();
         std::ostringstream console;
         init_device(sim_.api(), settings_.COM_PORT, 50.0, console);
     }
@@ -144,8 +145,18 @@ TEST_F(VerificationOnTheSimulator, ZeroCapturesAtTwoLoadsAndTheReportTellMachine
     ASSERT_EQ(boxes.seen.size(), 1U);
     EXPECT_EQ(boxes.seen[0].title, "Saved");
     ASSERT_TRUE(boxes.seen[0].text.startsWith("Report saved:\n")) << boxes.seen[0].text.toStdString();
-    const QStringList files = boxes.seen[0].text.split(u'\n').mid(1);
+    const QStringList lines = boxes.seen[0].text.split(u'\n');
+    const QStringList files = lines.mid(1, 3);
     ASSERT_EQ(files.size(), 3);
+    // The history keeps them, with the run's record and their manifest, in the machine's folder.
+    ASSERT_EQ(lines.size(), 7) << boxes.seen[0].text.toStdString();
+    EXPECT_EQ(lines[5], "The history keeps them in:");
+    const std::filesystem::path kept = lines[6].toStdU16String();
+    EXPECT_EQ(kept.parent_path(), std::filesystem::path(settings_.HISTORY.folder));
+    std::size_t kept_files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kept))
+        kept_files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(kept_files, 5U); // PDF, CSV, workbook, record, manifest
     EXPECT_TRUE(files[0].endsWith(".pdf"));
     EXPECT_TRUE(std::filesystem::exists(files[0].toStdU16String()));
     EXPECT_TRUE(files[2].endsWith(".xlsx"));

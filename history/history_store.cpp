@@ -1,0 +1,132 @@
+#include "history_store.h"
+
+#include "machine_name.h"
+#include "path_text.h"
+#include "qt_path.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+namespace {
+
+constexpr int MAX_NAME_TRIES = 1000;
+
+// "<stem>.<ext>", then "<stem>_2.<ext>" ...; `suffix` is everything after the stem (".pdf",
+// ".manifest.json").
+[[nodiscard]] std::filesystem::path candidate(const std::filesystem::path& folder, const std::string& stem,
+                                              const std::string& suffix, int n) {
+    return folder /
+           fs_path(QString::fromStdString(n == 1 ? stem + suffix : stem + "_" + std::to_string(n) + suffix));
+}
+
+[[nodiscard]] std::string name_of(const std::filesystem::path& path) {
+    return path_text(path.filename());
+}
+
+} // namespace
+
+std::filesystem::path default_history_folder() {
+    return fs_path(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)) / "alignment_history";
+}
+
+std::filesystem::path history_folder(const HistorySettings& settings) {
+    return settings.folder.empty() ? default_history_folder()
+                                   : fs_path(QString::fromStdString(settings.folder));
+}
+
+std::string create_new_file(const std::filesystem::path& path, const QByteArray& bytes) {
+    QFile file(qt_path(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return file.exists() ? "exists" : file.errorString().toStdString();
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    if (!written) {
+        std::string reason = file.errorString().toStdString();
+        file.close();
+        file.remove();
+        return reason;
+    }
+    file.close();
+    return {};
+}
+
+HistoryStore::HistoryStore(std::filesystem::path root, BeforeWrite before_write)
+    : root_(std::move(root)), before_write_(std::move(before_write)) {}
+
+StoredRun HistoryStore::add_run(const RunSummary& summary, const std::vector<RunFile>& files) const {
+    StoredRun out;
+    out.folder = root_ / machine_folder(summary.machine);
+    const auto fail = [&](const std::filesystem::path& where, const std::string& why) {
+        out.failure = path_text(where) + ": " + why;
+        out.files.clear();
+        return out;
+    };
+    if (!QDir().mkpath(qt_path(out.folder)))
+        return fail(out.folder, "the folder can't be made");
+
+    Manifest manifest;
+    manifest.run = summary;
+    manifest.run.machine = machine_shown(summary.machine);
+    manifest.saved_by = QSysInfo::machineHostName().toStdString();
+    std::string manifest_stem;
+    for (const RunFile& file : files) {
+        QFile in(qt_path(file.source));
+        if (!in.open(QIODevice::ReadOnly))
+            return fail(file.source, "can't be read: " + in.errorString().toStdString());
+        const QByteArray bytes = in.readAll();
+        const std::string sha = sha256_hex(bytes);
+        const std::string stem = path_text(file.source.stem());
+        const std::string suffix = path_text(file.source.extension());
+        std::filesystem::path placed;
+        for (int n = 1; n <= MAX_NAME_TRIES && placed.empty();) {
+            const std::filesystem::path target = candidate(out.folder, stem, suffix, n);
+            if (QFile::exists(qt_path(target))) {
+                if (file_sha256(target) == sha)
+                    placed = target; // this very file, kept by an earlier try
+                else
+                    ++n;
+                continue;
+            }
+            if (before_write_)
+                before_write_(target);
+            const std::string error = create_new_file(target, bytes);
+            if (error.empty())
+                placed = target;
+            else if (error != "exists") // another PC took the name a moment ago: look again
+                return fail(target, error);
+        }
+        if (placed.empty())
+            return fail(out.folder, "no free name for " + stem + suffix);
+        out.files.push_back(placed);
+        manifest.files.push_back({file.role, name_of(placed), static_cast<std::int64_t>(bytes.size()), sha});
+        if (manifest_stem.empty() || file.role == "pdf")
+            manifest_stem = path_text(placed.stem());
+    }
+
+    const QByteArray json = manifest_json(manifest);
+    for (int n = 1; n <= MAX_NAME_TRIES;) {
+        const std::filesystem::path target = candidate(out.folder, manifest_stem, MANIFEST_SUFFIX, n);
+        if (QFile::exists(qt_path(target))) {
+            const ManifestRead there = read_manifest(target);
+            if (there.manifest && there.manifest->files == manifest.files) {
+                out.manifest = target; // the run is in the history already
+                out.ok = true;
+                return out;
+            }
+            ++n;
+            continue;
+        }
+        if (before_write_)
+            before_write_(target);
+        const std::string error = create_new_file(target, json);
+        if (error.empty()) {
+            out.manifest = target;
+            out.ok = true;
+            return out;
+        }
+        if (error != "exists")
+            return fail(target, error);
+    }
+    return fail(out.folder, "no free name for the manifest of " + manifest_stem);
+}

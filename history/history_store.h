@@ -1,0 +1,60 @@
+#pragma once
+// The history folder, the truth of the history: a folder per machine (machine_name.h) holding each
+// saved run's files and, written last, its manifest (manifest.h). Files are only ever added, each
+// created exclusively (never a rename over another's file, never an edit), so that several lab PCs
+// may save into one folder on a network share at the same moment and lose nothing. Adding a run again
+// (a Retry after the share was gone) adds only what is missing.
+
+#include "manifest.h"
+#include "run_summary.h"
+#include "settings.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+/// A file of a run to be kept: where it is now and what it is.
+struct RunFile {
+    std::filesystem::path source;
+    std::string role; ///< "pdf", "csv", "xlsx", "record"
+};
+
+/// What adding a run came to.
+struct StoredRun {
+    bool ok = false;
+    std::filesystem::path folder;             ///< the machine's folder
+    std::filesystem::path manifest;           ///< written, or found there already; empty on failure
+    std::vector<std::filesystem::path> files; ///< the run's files in the folder, in the order given
+    std::string failure;                      ///< why not, in words: "<path>: <reason>"; empty on success
+};
+
+/// "alignment_history" in the user's documents folder.
+[[nodiscard]] std::filesystem::path default_history_folder();
+
+/// The configured folder, or the default one.
+[[nodiscard]] std::filesystem::path history_folder(const HistorySettings& settings);
+
+class HistoryStore {
+public:
+    /// Called before each file is created in the history; tests stand in for a share gone mid-save.
+    using BeforeWrite = std::function<void(const std::filesystem::path& file)>;
+
+    explicit HistoryStore(std::filesystem::path root, BeforeWrite before_write = {});
+
+    [[nodiscard]] const std::filesystem::path& root() const { return root_; }
+
+    /// Copies `files` into the folder of `summary.machine` and writes their manifest last. A file that
+    /// is there already with the same content is taken as it is (a run added again); another file of
+    /// that name keeps its name and this one gets "<stem>_2", "_3" ... On failure nothing that was
+    /// there is touched; the run's own files stay where they were.
+    [[nodiscard]] StoredRun add_run(const RunSummary& summary, const std::vector<RunFile>& files) const;
+
+private:
+    std::filesystem::path root_;
+    BeforeWrite before_write_;
+};
+
+/// Creates `path` with `bytes` and nothing else there before (exclusive creation). Returns "" or why
+/// not; "exists" when a file of that name is there.
+[[nodiscard]] std::string create_new_file(const std::filesystem::path& path, const QByteArray& bytes);
