@@ -91,7 +91,8 @@ std::string earlier_version_text(const RecordReading& reading, const Verificatio
 } // namespace
 
 RunOutcome reopen_run(const std::filesystem::path& path, VerificationRun& run, AdjustmentRun& adjustment,
-                      const std::string& version, const RunClock& now) {
+                      const std::string& version, const RunClock& now,
+                      const std::optional<std::string>& read_only_reason) {
     if (!run.captures().empty() || run.averaging() != VerificationRun::Averaging::none)
         return refused("Open refused: this run has captures of its own. Open a run's record before the "
                        "first capture.");
@@ -110,7 +111,7 @@ RunOutcome reopen_run(const std::filesystem::path& path, VerificationRun& run, A
     }
 
     const std::string name = path_text(path.filename());
-    const bool continued = reading.continuable() && !reading.earlier_version();
+    const bool continued = !read_only_reason && reading.continuable() && !reading.earlier_version();
     std::string torn;
     if (continued && reading.torn_line != 0) {
         const TornTail tail = set_torn_tail_aside(path, reading.whole_size);
@@ -131,6 +132,9 @@ RunOutcome reopen_run(const std::filesystem::path& path, VerificationRun& run, A
     if (continued) {
         outcome.message += " New events go to its end." + torn;
         outcome.record_failed = !run.record_event(reopened_event(run.subject(), now.local, version), now);
+    } else if (read_only_reason) {
+        run.make_read_only(*read_only_reason);
+        outcome.message += " Read only: " + *read_only_reason;
     } else if (!reading.continuable()) {
         run.make_read_only(name + ", line " + std::to_string(reading.chain_broken_line) +
                            " was changed; the record can be read, not continued.");

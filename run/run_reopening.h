@@ -37,6 +37,10 @@
 /// rebuilt read only (VerificationRun::make_read_only), its file untouched. The message says what was
 /// rebuilt, and what was set aside, what is read only and why, and which defaults stand in for what an
 /// earlier version did not record.
+///
+/// With `read_only_reason` the record is rebuilt read only whatever it is, for that reason, and its
+/// file is never touched (a record kept in the lab's history, which is never edited).
 [[nodiscard]] RunOutcome reopen_run(const std::filesystem::path& path, VerificationRun& run,
                                     AdjustmentRun& adjustment, const std::string& version,
-                                    const RunClock& now);
+                                    const RunClock& now,
+                                    const std::optional<std::string>& read_only_reason = std::nullopt);

@@ -10,14 +10,12 @@
 
 #include <QCheckBox>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QPixmap>
 #include <QSpinBox>
-#include <QUrl>
 
 void BendingView::_save_png() {
     // No directory: the file lands in the working directory; a second save within the second overwrites it.
@@ -129,9 +127,11 @@ RunHistory& BendingView::_run_history() {
 void BendingView::_open_history_dialog() {
     if (history == nullptr) {
         history = new HistoryDialog(_run_history(), this);
-        // Until the run can be reopened read-only here, the record opens as a file does.
-        connect(history, &HistoryDialog::open_record_requested, this,
-                [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+        // A record from the history opens as the run it was, read only, in the verification dialog.
+        connect(history, &HistoryDialog::open_record_requested, this, [this](const QString& path) {
+            _open_verification_dialog();
+            verification->open_record_read_only(path);
+        });
     }
     history->show();
     history->raise();

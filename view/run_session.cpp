@@ -62,8 +62,9 @@ std::optional<RunOutcome> RunSession::delete_capture(std::size_t index) {
     return outcome;
 }
 
-RunOutcome RunSession::reopen(const std::filesystem::path& path, const std::string& version) {
-    const RunOutcome outcome = reopen_run(path, run_, adjustment_, version, now());
+RunOutcome RunSession::reopen(const std::filesystem::path& path, const std::string& version,
+                              const std::optional<std::string>& read_only_reason) {
+    const RunOutcome outcome = reopen_run(path, run_, adjustment_, version, now(), read_only_reason);
     if (!outcome.refused) {
         emit zero_changed(run_.zero() ? run_.zero()->offsets : ChannelMap{});
         emit captures_changed();

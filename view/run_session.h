@@ -54,7 +54,9 @@ public:
 
     /// The run rebuilt from the record at `path` (reopen_run), `version` the program's; on success the
     /// zero and the captures change (zero_changed, captures_changed).
-    [[nodiscard]] RunOutcome reopen(const std::filesystem::path& path, const std::string& version);
+    /// With `read_only_reason`, rebuilt read only for that reason, its file untouched.
+    [[nodiscard]] RunOutcome reopen(const std::filesystem::path& path, const std::string& version,
+                                    const std::optional<std::string>& read_only_reason = std::nullopt);
 
     /// One complete frame as the amplifier delivered it, oldest first.
     void frame_read(const ChannelMap& raw);

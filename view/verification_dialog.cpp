@@ -306,9 +306,21 @@ void VerificationDialog::open_run() {
     if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())
         return;
     // Qt names files with forward slashes; the messages name them as the system does.
-    const std::filesystem::path path(
-        QDir::toNativeSeparators(files.selectedFiles().front()).toStdU16String());
-    const RunOutcome outcome = session_.reopen(path, facts_.program_version);
+    open_record(
+        std::filesystem::path(QDir::toNativeSeparators(files.selectedFiles().front()).toStdU16String()),
+        std::nullopt);
+}
+
+void VerificationDialog::open_record_read_only(const QString& path) {
+    const std::filesystem::path record(QDir::toNativeSeparators(path).toStdU16String());
+    open_record(record, path_text(record.filename()) +
+                            " is kept in the history, whose files are never changed; it can be read, not "
+                            "continued.");
+}
+
+void VerificationDialog::open_record(const std::filesystem::path& path,
+                                     const std::optional<std::string>& read_only_reason) {
+    const RunOutcome outcome = session_.reopen(path, facts_.program_version, read_only_reason);
     if (!outcome.refused) {
         const QSignalBlocker blockers[] = {QSignalBlocker(machine_),         QSignalBlocker(specimen_),
                                            QSignalBlocker(operator_),        QSignalBlocker(probe_serial_),

@@ -11,6 +11,10 @@
 #include <QDialog>
 #include <QString>
 
+#include <filesystem>
+#include <optional>
+#include <string>
+
 class QComboBox;
 class QCompleter;
 class RunHistory;
@@ -34,6 +38,10 @@ public:
 
     /// What the report states about the program and the amplifier.
     void describe_run(const RunFacts& facts) { facts_ = facts; }
+    /// Rebuilds the run read only from a record kept in the history (History, Open record): shown as
+    /// Open run file shows it, its file never written. Refused, with the reason in red, once the run
+    /// has captures of its own.
+    void open_record_read_only(const QString& path);
     /// The alignment history each saved report goes into as well; its machines are offered in the
     /// Machine field, so that a machine keeps one name.
     void keep_history(RunHistory& history);
@@ -52,6 +60,8 @@ private:
     void save_report();
     /// Rebuilds the run from a record the operator picks (Open run file).
     void open_run();
+    /// Rebuilds the run from the record at `path`; with `read_only_reason`, read only for that reason.
+    void open_record(const std::filesystem::path& path, const std::optional<std::string>& read_only_reason);
     /// The combo boxes' choice made the run's.
     void choose_plan();
     void choose_criterion();

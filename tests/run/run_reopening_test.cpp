@@ -457,3 +457,28 @@ TEST(ReopenedRun, ATornLastLineIsSetAsideBeforeTheRunGoesOn) {
     EXPECT_TRUE(read.reading->continuable());
     EXPECT_EQ(read.reading->events.back().event.event, "reopened 9.9.9");
 }
+
+TEST(ReopenedRun, ARecordOpenedReadOnlyOnRequestIsNeverWritten) {
+    TempDir dir;
+    fs::path record;
+    {
+        Program old(dir.path());
+        first_part(old);
+        record = old.run->record().path();
+    }
+    // A sound record, and even its torn last line stays where it is.
+    const std::string text = text_of(record) + "2026-12-16T10:09:59,capture,Frame 7,probe 1";
+    write_text(record, text);
+
+    Program p(dir.path(), 600);
+    const std::string why = "kept in the history; it can be read, not continued.";
+    const RunOutcome outcome = reopen_run(record, *p.run, *p.adjustment, "9.9.9", p.tick(0), why);
+    ASSERT_FALSE(outcome.refused) << outcome.message;
+    EXPECT_NE(outcome.message.find(" Read only: " + why), std::string::npos) << outcome.message;
+    EXPECT_EQ(p.run->read_only(), why);
+    EXPECT_EQ(p.run->captures().size(), 3U);
+    EXPECT_EQ(p.run->start_zero(p.tick(0), DURATION_MS).message, "Zero refused: " + why);
+    EXPECT_FALSE(p.report().record_check.empty());
+    EXPECT_EQ(text_of(record), text);
+    EXPECT_FALSE(fs::exists(record.string() + ".torn"));
+}

@@ -157,6 +157,37 @@ TEST_F(HistoryDialogTest, TheMachineFieldOffersTheHistorysMachines) {
     EXPECT_EQ(offered->rowCount(), 3);
 }
 
+TEST_F(HistoryDialogTest, ARecordFromTheHistoryOpensReadOnlyAndStaysAsItWas) {
+    // A record as the program writes it: the run's subject and a zero.
+    std::filesystem::path record;
+    {
+        VerificationRun run(settings, dir.path());
+        run.set_subject({"Frame 7", "probe 12", "J. Meier", "SN 4711", "2027-06-30"});
+        ASSERT_FALSE(run.start_zero({0, "2026-12-16T10:00:00"}, 100).refused);
+        for (int i = 0; i < 5; ++i)
+            run.frame_read({{1, 1.0}, {2, 2.0}, {3, 3.0}, {4, 4.0}, {5, 5.0}, {6, 6.0}, {7, 7.0}, {8, 8.0}});
+        const std::optional<RunOutcome> zero = run.finish_if_due({200, "2026-12-16T10:00:01"});
+        ASSERT_TRUE(zero && !zero->refused);
+        record = run.record().path();
+    }
+    const std::string written = bytes_of(record);
+
+    RunSession session{settings, dir.path()};
+    VerificationDialog dialog{session, nullptr};
+    VerificationDialogProbe d(dialog);
+    dialog.open_record_read_only(QString::fromStdU16String(record.u16string()));
+    EXPECT_EQ(dialog.windowTitle(), "Verification run (read only)");
+    EXPECT_EQ(d.machine->text(), "Frame 7");
+    EXPECT_TRUE(session.run().zero().has_value());
+    const std::string why =
+        record.filename().string() +
+        " is kept in the history, whose files are never changed; it can be read, not continued.";
+    ASSERT_TRUE(session.run().read_only());
+    EXPECT_EQ(*session.run().read_only(), why);
+    EXPECT_TRUE(d.message->text().contains(QStringLiteral("Read only: ")));
+    EXPECT_EQ(bytes_of(record), written);
+}
+
 TEST(RunHistory, KeepsARunTheHistoryCantTakeForTheNextSaveOrARetry) {
     TempDir dir;
     dir.write("share", "a file where the share's folder should be");
