@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -25,9 +27,10 @@ TEST(MachineName, CaseAndOuterWhiteSpaceMakeOneMachine) {
 
 TEST(MachineName, FolderNamesAreNeverPathsOrDeviceNames) {
     std::set<std::string> folders;
-    for (const char* name :
-         {"..", "../../etc/passwd", "C:\\Windows", "CON", "nul.txt", "a:b*c?\"<>|", "", "   ", ".hidden",
-          "Zwick Z250 (Halle 2) \u00FC", std::string(300, 'x').c_str()}) {
+    const std::string long_name(300, 'x');
+    for (const std::string& name :
+         std::vector<std::string>{"..", "../../etc/passwd", "C:\\Windows", "CON", "nul.txt", "a:b*c?\"<>|",
+                                  "", "   ", ".hidden", "Zwick Z250 (Halle 2) \u00FC", long_name}) {
         const std::string folder = machine_folder(name);
         EXPECT_EQ(
             folder.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-"),
