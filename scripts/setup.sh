@@ -15,7 +15,7 @@ packages=(
     qt6-base-dev libgl-dev libegl-dev libqt6sql6-sqlite
     libyaml-cpp-dev libfmt-dev libxlsxwriter-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick fonts-dejavu-core
+    xvfb xauth xdotool imagemagick faketime fonts-dejavu-core
     clang-format
     poppler-utils python3-openpyxl
 )
