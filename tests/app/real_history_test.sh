@@ -48,7 +48,10 @@ await() {
     echo "$id"
 }
 if [ -n "$offset" ]; then
-    MEGSV86SIM_FAULTS="$control" faketime -f "$offset" "$work/bin/alignment_view" >>"$work/out" 2>>"$work/err" &
+    # faketime's library is preloaded ahead of everything; a program built with AddressSanitizer
+    # would refuse to start unless its runtime came first, so that check is waived for this run.
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" MEGSV86SIM_FAULTS="$control" \
+        faketime -f "$offset" "$work/bin/alignment_view" >>"$work/out" 2>>"$work/err" &
 else
     MEGSV86SIM_FAULTS="$control" "$work/bin/alignment_view" >>"$work/out" 2>>"$work/err" &
 fi
