@@ -10,6 +10,7 @@
 set -uo pipefail
 program=$(realpath "$1")
 out=${2:-}
+x_session="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/x_session.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 [ -n "$out" ] || out=$work/shots
@@ -18,6 +19,8 @@ command -v import >/dev/null || { echo "import (ImageMagick) is missing: scripts
 
 cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
+# shellcheck source=x_session.sh
+source "$X_SESSION"
 program=$1; work=$2; out=$3
 unset QT_QPA_PLATFORM
 export QT_SCALE_FACTOR=1.25
@@ -25,17 +28,13 @@ cd "$work" || exit 2
 "$program" >"$work/out" 2>"$work/err" &
 pid=$!
 fail() { echo "$1"; kill -9 "$pid" 2>/dev/null; exit 2; }
-if ! window=$(timeout 30 xdotool search --sync --onlyvisible --name "Bending vectors" | head -n 1) || [ -z "$window" ]; then
-    fail "the window did not appear"
-fi
+window=$(await_window "Bending vectors" 30) || fail "the window did not appear"
 # Opens a dialog by its keys, checks that it lies inside the screen, and takes the screenshot.
 dialog_shot() {
     local keys=$1 title=$2 file=$3 dialog X Y WIDTH HEIGHT
     xdotool windowfocus --sync "$window"
     xdotool key --clearmodifiers "$keys"
-    if ! dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "$title" | head -n 1) || [ -z "$dialog" ]; then
-        fail "$keys opened no dialog \"$title\""
-    fi
+    dialog=$(await_window "$title" 10) || fail "$keys opened no dialog \"$title\""
     sleep 1.5 # laid out and painted, the display running behind it
     eval "$(xdotool getwindowgeometry --shell "$dialog")"
     echo "$title: ${WIDTH}x${HEIGHT} at $X,$Y"
@@ -49,19 +48,11 @@ dialog_shot() {
 }
 dialog_shot ctrl+r "Verification run" verification_dialog_1366x768.png
 dialog_shot ctrl+j "Alignment adjustment" adjustment_dialog_1366x768.png
-xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers ctrl+q
-for _ in $(seq 1 150); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program is still running after ctrl+q"
-wait "$pid"
-echo "exit status $?"
+quit_program "$window" "$pid" || fail "the program is still running after ctrl+q"
 SESSION
 chmod +x "$work/session.sh"
 
-result=$(xvfb-run -a -s "-screen 0 1366x768x24" "$work/session.sh" "$program" "$work" "$out")
+result=$(X_SESSION="$x_session" xvfb-run -a -s "-screen 0 1366x768x24" "$work/session.sh" "$program" "$work" "$out")
 echo "$result"
 echo "--- standard error"; cat "$work/err"
 [ "$(tail -n 1 <<<"$result")" = "exit status 0" ] || exit 1

@@ -7,11 +7,14 @@
 # Usage: real_adjustment_test.sh <alignment_view>
 set -uo pipefail
 program=$1
+x_session="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/x_session.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
+# shellcheck source=x_session.sh
+source "$X_SESSION"
 program=$1; work=$2
 unset QT_QPA_PLATFORM
 cd "$work" || exit 2
@@ -19,15 +22,9 @@ printf 'load 1600\norientation 0\n' >"$work/control.txt"
 MEGSV86SIM_FAULTS="$work/control.txt" "$program" >"$work/out" 2>"$work/err" &
 pid=$!
 fail() { echo "$1"; kill -9 "$pid"; exit 2; }
-if ! window=$(timeout 30 xdotool search --sync --onlyvisible --name "Bending vectors" | head -n 1) || [ -z "$window" ]; then
-    fail "the window did not appear"
-fi
-xdotool windowfocus --sync "$window"
+window=$(await_window "Bending vectors" 30) || fail "the window did not appear"
 xdotool key --clearmodifiers ctrl+j
-if ! dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "Alignment adjustment" | head -n 1) || [ -z "$dialog" ]; then
-    fail "ctrl+j opened no adjustment dialog"
-fi
-xdotool windowfocus --sync "$dialog"
+dialog=$(await_window "Alignment adjustment" 10) || fail "ctrl+j opened no adjustment dialog"
 key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
 # The capture time 2 s, then the baseline.
 key alt+i ctrl+a; xdotool type "2.0"; key Tab
@@ -42,19 +39,11 @@ key alt+t
 key alt+f; sleep 3
 xdotool key --clearmodifiers Escape
 sleep 0.5
-xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers ctrl+q
-for _ in $(seq 1 150); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program is still running after ctrl+q"
-wait "$pid"
-echo "exit status $?"
+quit_program "$window" "$pid" || fail "the program is still running after ctrl+q"
 SESSION
 chmod +x "$work/session.sh"
 
-result=$(xvfb-run -a -s "-screen 0 1400x800x24" "$work/session.sh" "$program" "$work")
+result=$(X_SESSION="$x_session" xvfb-run -a -s "-screen 0 1400x800x24" "$work/session.sh" "$program" "$work")
 echo "$result"
 record=$(ls "$work"/alignment_run_*.csv 2>/dev/null | head -n 1)
 echo "--- record"; [ -n "$record" ] && cat "$record"

@@ -13,6 +13,7 @@
 set -uo pipefail
 program=$(realpath "$1")
 keep=${2:-}
+x_session="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/x_session.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for tool in faketime import; do
@@ -27,6 +28,8 @@ printf '\nhistory:\n  folder: %s\n  interval_days: 365\n' "$work/history" >>"$wo
 
 cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
+# shellcheck source=x_session.sh
+source "$X_SESSION"
 # Usage: session.sh <work> <step> [faketime offset]; prints "exit status N" last.
 work=$1; step=$2; offset=${3:-}
 unset QT_QPA_PLATFORM
@@ -38,15 +41,6 @@ pid=
 fail() { echo "$step: $1"; [ -n "$pid" ] && { pkill -9 -P "$pid"; kill -9 "$pid"; }; exit 2; }
 key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
 hold() { echo "$1" >>"$control"; sleep 1.5; }
-# Waits for a visible window by its title and gives it the keyboard focus; prints its id.
-await() {
-    local id
-    if ! id=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1) || [ -z "$id" ]; then
-        return 1
-    fi
-    xdotool windowfocus --sync "$id" || return 1
-    echo "$id"
-}
 if [ -n "$offset" ]; then
     # faketime's library is preloaded ahead of everything; a program built with AddressSanitizer
     # would refuse to start unless its runtime came first, so that check is waived for this run.
@@ -56,11 +50,11 @@ else
     MEGSV86SIM_FAULTS="$control" "$work/bin/alignment_view" >>"$work/out" 2>>"$work/err" &
 fi
 pid=$!
-window=$(await "Bending vectors") || fail "the window did not appear"
+window=$(await_window "Bending vectors") || fail "the window did not appear"
 
 if [ "$step" = history ]; then
     key ctrl+h
-    dialog=$(await "Alignment history") || fail "ctrl+h opened no history dialog"
+    dialog=$(await_window "Alignment history") || fail "ctrl+h opened no history dialog"
     sleep 1.5 # filled and painted
     import -window root "$work/shots/history_opened.png" || fail "no screenshot of the history dialog"
     pdf=$(ls "$work"/history/*/*.pdf | sort | head -n 1)
@@ -83,7 +77,7 @@ PY
     xdotool search --onlyvisible --name "Alignment history" >/dev/null || fail "the history dialog is gone after Check files"
 else
     key ctrl+r
-    dialog=$(await "Verification run") || fail "ctrl+r opened no verification dialog"
+    dialog=$(await_window "Verification run") || fail "ctrl+r opened no verification dialog"
     key alt+m; xdotool type "Frame 7"; key Tab # Tab also closes the machine names' completer
     key alt+t ctrl+a; xdotool type "1.0"; key Tab
     key alt+n Home Down                        # 0° and 180°
@@ -101,22 +95,15 @@ else
     [ "$(ls "$work"/run/alignment_report_*.pdf 2>/dev/null | wc -l)" -gt "$before" ] || fail "alt+r saved no report"
     key Return                                 # the "Saved" box
 fi
-window=$(await "Bending vectors") || fail "the main window took no focus"
-xdotool key --clearmodifiers ctrl+q
-for _ in $(seq 1 150); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program is still running after ctrl+q"
-wait "$pid"
-echo "exit status $?"
+window=$(await_window "Bending vectors") || fail "the main window took no focus"
+quit_program "$window" "$pid" || fail "the program is still running after ctrl+q"
 SESSION
 chmod +x "$work/session.sh"
 
 # Runs one step in a fresh Xvfb; ends the test with the step's message when it fails.
 session() {
     local result
-    result=$(xvfb-run -a -s "-screen 0 1400x800x24" "$work/session.sh" "$work" "$@")
+    result=$(X_SESSION="$x_session" xvfb-run -a -s "-screen 0 1400x800x24" "$work/session.sh" "$work" "$@")
     echo "$1: ${result:-no output}"
     if [ "$result" != "exit status 0" ]; then
         echo "--- standard error"; cat "$work/err"

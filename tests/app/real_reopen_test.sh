@@ -9,11 +9,14 @@
 # Usage: real_reopen_test.sh <alignment_view>
 set -uo pipefail
 program=$1
+x_session="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/x_session.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
+# shellcheck source=x_session.sh
+source "$X_SESSION"
 program=$1; work=$2
 unset QT_QPA_PLATFORM
 cd "$work" || exit 2
@@ -26,15 +29,9 @@ key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
 start() {
     MEGSV86SIM_FAULTS="$control" "$program" >>"$work/out" 2>>"$work/err" &
     pid=$!
-    if ! window=$(timeout 30 xdotool search --sync --onlyvisible --name "Bending vectors" | head -n 1) || [ -z "$window" ]; then
-        fail "the window did not appear"
-    fi
-    xdotool windowfocus --sync "$window"
+    window=$(await_window "Bending vectors" 30) || fail "the window did not appear"
     xdotool key --clearmodifiers ctrl+r
-    if ! dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "Verification run" | head -n 1) || [ -z "$dialog" ]; then
-        fail "ctrl+r opened no verification dialog"
-    fi
-    xdotool windowfocus --sync "$dialog"
+    dialog=$(await_window "Verification run" 10) || fail "ctrl+r opened no verification dialog"
 }
 # Holds the simulated probe as the next line says, and lets the display follow.
 hold() { echo "$1" >>"$control"; sleep 1.5; }
@@ -60,10 +57,7 @@ record=$(ls "$work"/alignment_run_*.csv | head -n 1)
 
 start
 key alt+f
-if ! files=$(timeout 10 xdotool search --sync --onlyvisible --name "Open run file" | head -n 1) || [ -z "$files" ]; then
-    fail "alt+f opened no file dialog"
-fi
-xdotool windowfocus --sync "$files"
+files=$(await_window "Open run file" 10) || fail "alt+f opened no file dialog"
 sleep 0.3
 xdotool type "$record"; key Return
 sleep 1
@@ -76,19 +70,11 @@ key alt+e End
 capture                                  # inverted 0°
 key alt+r; sleep 1.5
 key Return                               # the "Saved" box
-xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers ctrl+q
-for _ in $(seq 1 150); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program is still running after ctrl+q"
-wait "$pid"
-echo "exit status $?"
+quit_program "$window" "$pid" || fail "the program is still running after ctrl+q"
 SESSION
 chmod +x "$work/session.sh"
 
-result=$(xvfb-run -a -s "-screen 0 1400x800x24" "$work/session.sh" "$program" "$work")
+result=$(X_SESSION="$x_session" xvfb-run -a -s "-screen 0 1400x800x24" "$work/session.sh" "$program" "$work")
 echo "$result"
 record=$(ls "$work"/alignment_run_*.csv 2>/dev/null | head -n 1)
 echo "--- record"; [ -n "$record" ] && cat "$record"
