@@ -277,10 +277,12 @@ void HistoryDialog::check_files() {
     lines << (check.findings.empty() ? QStringLiteral("Checked %1 files of %2 runs: all as saved.")
                                            .arg(check.files)
                                            .arg(check.manifests)
-                                     : QStringLiteral("Checked %1 runs: %2 files as saved, %3 findings.")
+                                     : QStringLiteral("Checked %1 runs: %2 files as saved, %3 %4.")
                                            .arg(check.manifests)
                                            .arg(check.files)
-                                           .arg(static_cast<int>(check.findings.size())));
+                                           .arg(static_cast<int>(check.findings.size()))
+                                           .arg(check.findings.size() == 1 ? QStringLiteral("finding")
+                                                                           : QStringLiteral("findings")));
     for (const FileFinding& f : check.findings)
         lines << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(qt_path(f.path)), text(f.words));
     results_->setPlainText(lines.join(QLatin1Char('\n')));
