@@ -27,8 +27,18 @@ foreach(dir IN LISTS runtime_dirs)
   string(APPEND ALIGNMENT_WINEPATH "${dir};")
 endforeach()
 set(ALIGNMENT_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
-# Where the runner notes each program it had to run a second time (scripts/windows-test.sh reports it).
+# Where the runner notes each program it had to run a second time, and each whose output a process it
+# left behind held open (scripts/windows-test.sh reports both).
 set(ALIGNMENT_SECOND_RUNS_LOG "${CMAKE_BINARY_DIR}/wine_second_runs.log")
+set(ALIGNMENT_WINE_NOTES_LOG "${CMAKE_BINARY_DIR}/wine_held_outputs.log")
+# The session the test stage runs the suite in (wine_session.sh), and the program that holds it open
+# (built in tests/windows/).
+set(ALIGNMENT_WINE_SESSION "${CMAKE_BINARY_DIR}/wine_session.sh")
+set(ALIGNMENT_DESKTOP_HOLDER_DIR "${CMAKE_BINARY_DIR}/tests/windows")
+set(ALIGNMENT_DESKTOP_HOLDER "${ALIGNMENT_DESKTOP_HOLDER_DIR}/wine_desktop_holder.exe")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/wine_session.sh.in ${ALIGNMENT_WINE_SESSION}
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                WORLD_READ WORLD_EXECUTE @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine_run.sh.in ${CMAKE_BINARY_DIR}/wine_run.sh
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                 WORLD_READ WORLD_EXECUTE @ONLY)
