@@ -5,16 +5,13 @@
 # to install them is only a warning. ALIGNMENT_SETUP_TARGETS="t1 t2" builds only those targets.
 # ALIGNMENT_WARNINGS_AS_ERRORS=ON (or OFF) sets the CMake option of that name: a compiler warning in the
 # project's own code fails the build; unset, the build folder keeps what it had (off in a new one).
-# Every build compiles through ccache: an object that the same compiler already made from the same
-# sources with the same flags comes from the cache (CCACHE_DIR, ccache's own folder by default; the
-# test command keeps one of its own in build-ccache/).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${1:-"$root/build"}
 shift || true
 
 packages=(
-    build-essential cmake ninja-build pkg-config ccache
+    build-essential cmake ninja-build pkg-config
     qt6-base-dev libgl-dev libegl-dev libqt6sql6-sqlite
     libyaml-cpp-dev libfmt-dev libxlsxwriter-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -31,8 +28,7 @@ fi
 
 warnings=()
 [ -z "${ALIGNMENT_WARNINGS_AS_ERRORS:-}" ] || warnings=(-DALIGNMENT_WARNINGS_AS_ERRORS="$ALIGNMENT_WARNINGS_AS_ERRORS")
-cmake -S "$root" -B "$build_dir" -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-    "${warnings[@]}" "$@" >/dev/null
+cmake -S "$root" -B "$build_dir" "${warnings[@]}" "$@" >/dev/null
 targets=()
 for t in ${ALIGNMENT_SETUP_TARGETS:-}; do targets+=(--target "$t"); done
 cmake --build "$build_dir" --parallel "$(nproc)" "${targets[@]}"

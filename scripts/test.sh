@@ -11,9 +11,6 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
 export ALIGNMENT_WARNINGS_AS_ERRORS=ON
-# The test command's own compiler cache: what one stage compiled with the same compiler and flags,
-# another takes from it (in CI the fresh root's build fills it for the build as shipped).
-export CCACHE_DIR=${CCACHE_DIR:-"$root/build-ccache"}
 # Each stage's time, printed at the end.
 times=()
 mark=$SECONDS

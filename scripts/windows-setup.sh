@@ -15,7 +15,7 @@ if ! "$root/scripts/windows-prefix-cache.sh" --available; then
 fi
 
 packages=(
-    cmake ninja-build xz-utils ccache
+    cmake ninja-build xz-utils
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
     qt6-base-dev qt6-base-dev-tools
     wine64 xvfb xauth xdotool zip unzip
@@ -26,10 +26,8 @@ prefix=$("$root/scripts/windows-prefix-cache.sh")
 
 warnings=()
 [ -z "${ALIGNMENT_WARNINGS_AS_ERRORS:-}" ] || warnings=(-DALIGNMENT_WARNINGS_AS_ERRORS="$ALIGNMENT_WARNINGS_AS_ERRORS")
-# Compiled through ccache, as every build of scripts/setup.sh is.
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-toolchain.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-    "${warnings[@]}" >/dev/null
+    -DCMAKE_BUILD_TYPE=Release "${warnings[@]}" >/dev/null
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 cmake --build "$build_dir" --parallel "$(nproc)" "${targets[@]}"

@@ -70,17 +70,14 @@ fi
 made=$SECONDS
 
 # The machine's own package sources (the same mirror, its updates and security), its name server, and
-# the project as its working tree has it (tracked files and new ones not ignored), at the same path as
-# here: the objects the root compiles are then those the test command's build as shipped would
-# compile, and are handed to it through the compiler cache (below).
-project="$rootfs$root"
+# the project as its working tree has it (tracked files and new ones not ignored).
 rm -f "$rootfs/etc/apt/sources.list"
 for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
     [ -f "$f" ] && cp "$f" "$rootfs$f"
 done
 cp -L /etc/resolv.conf "$rootfs/etc/resolv.conf"
-mkdir -p "$project"
-git -C "$root" ls-files -z --cached --others --exclude-standard | (cd "$root" && tar --null -T - -cf -) | tar -C "$project" -xf -
+mkdir -p "$rootfs/src/alignment_view"
+git -C "$root" ls-files -z --cached --others --exclude-standard | (cd "$root" && tar --null -T - -cf -) | tar -C "$rootfs/src/alignment_view" -xf -
 
 # Runs a command in the root with a clean environment, /proc and /dev mounted in a private namespace.
 in_root() {
@@ -98,7 +95,7 @@ in_root() {
 }
 
 echo "fresh root: scripts/setup.sh alone installs and builds (log: $work/setup.log)"
-if ! in_root bash -c 'cd "$1" && ALIGNMENT_WARNINGS_AS_ERRORS=ON scripts/setup.sh build' _ "$root" \
+if ! in_root bash -c 'cd /src/alignment_view && ALIGNMENT_WARNINGS_AS_ERRORS=ON scripts/setup.sh build' \
     >"$work/setup.log" 2>&1; then
     tail -n 40 "$work/setup.log" >&2
     missing=$(grep -E -o "Could NOT find [A-Za-z0-9_:]+[^)]*\)?|Could not find a package configuration file provided by \"[^\"]+\"|Unable to locate package [^ ]+|fatal error: [^:]+: No such file or directory|[A-Za-z0-9_.+-]+: (command )?not found" \
@@ -108,24 +105,17 @@ if ! in_root bash -c 'cd "$1" && ALIGNMENT_WARNINGS_AS_ERRORS=ON scripts/setup.s
 fi
 grep -E '^Installing missing packages' "$work/setup.log" | sed 's/^/  /'
 built=$SECONDS
-[ -x "$project/build/bin/alignment_view" ] || fail "no build/bin/alignment_view after scripts/setup.sh"
-tests=$(find "$project/build" -maxdepth 3 -type f -name '*_tests' -perm -u+x | wc -l)
+[ -x "$rootfs/src/alignment_view/build/bin/alignment_view" ] || fail "no build/bin/alignment_view after scripts/setup.sh"
+tests=$(find "$rootfs/src/alignment_view/build" -maxdepth 3 -type f -name '*_tests' -perm -u+x | wc -l)
 ((tests > 0)) || fail "scripts/setup.sh built no test program"
 echo "fresh root: built the program and $tests test programs"
-# What the root compiled goes to the compiler cache of the test command that follows in CI: the same
-# compiler (the same package) and the same sources at the same path make the same objects.
-ccache_out=${CCACHE_DIR:-"$root/build-ccache"}
-if [ -d "$rootfs/root/.cache/ccache" ]; then
-    mkdir -p "$ccache_out"
-    cp -a "$rootfs/root/.cache/ccache/." "$ccache_out/"
-fi
 
-in_root "$root/tests/program_start_check.sh" "$root/build/bin" "fresh root" ||
+in_root /src/alignment_view/tests/program_start_check.sh /src/alignment_view/build/bin "fresh root" ||
     fail "the program built in the fresh root did not start and shut down cleanly"
 ran=$SECONDS
 if ((suite_too)); then
     echo "fresh root: the test command (log: $work/test.log)"
-    in_root bash -c 'cd "$1" && scripts/test.sh' _ "$root" >"$work/test.log" 2>&1 ||
+    in_root bash -c 'cd /src/alignment_view && scripts/test.sh' >"$work/test.log" 2>&1 ||
         { tail -n 60 "$work/test.log" >&2; fail "scripts/test.sh failed in the fresh root"; }
     echo "fresh root: the test command passed in $((SECONDS - ran)) s"
 fi
