@@ -8,6 +8,7 @@
 #include "path_text.h"
 #include "plot_defaults.h"
 #include "settings_from_config.h"
+#include "settings_paths.h"
 #include "shutdown.h"
 #include "start_up_failure.h"
 #include "vendor_library.h"
@@ -18,6 +19,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -38,7 +40,9 @@ int run_program(int argc, char** argv, const std::function<void(BendingView&)>& 
     const BaseDirs dirs = get_base_dirs(argc > 0 ? argv[0] : nullptr);
     const ConfigValue document = load_config_or_exit(dirs, report_start_up_failure);
     try {
-        const Settings settings = settings_from_config(document);
+        Settings settings = settings_from_config(document);
+        if (const std::optional<fs::path> config_file = config_file_path(dirs))
+            anchor_to_config_folder(settings, *config_file);
         const auto library =
             VendorLibrary::load(dirs.resource_dir, settings.DLL_NAME,
                                 dirs.resource_dir / program_file_name(argc > 0 ? argv[0] : nullptr));

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QSysInfo>
 
@@ -51,8 +52,8 @@ std::string create_new_file(const std::filesystem::path& path, const QByteArray&
     return {};
 }
 
-HistoryStore::HistoryStore(std::filesystem::path root, BeforeWrite before_write)
-    : root_(std::move(root)), before_write_(std::move(before_write)) {}
+HistoryStore::HistoryStore(std::filesystem::path root, BeforeWrite before_write, bool may_make_root)
+    : root_(std::move(root)), before_write_(std::move(before_write)), may_make_root_(may_make_root) {}
 
 StoredRun HistoryStore::add_run(const RunSummary& summary, const std::vector<RunFile>& files) const {
     StoredRun out;
@@ -62,6 +63,9 @@ StoredRun HistoryStore::add_run(const RunSummary& summary, const std::vector<Run
         out.files.clear();
         return out;
     };
+    if (!may_make_root_ && !QFileInfo(qt_path(root_)).isDir())
+        return fail(root_, "the history is not reachable: the folder isn't there (a share not connected, or "
+                           "the folder moved?); it is never made by a save");
     if (!QDir().mkpath(qt_path(out.folder)))
         return fail(out.folder, "the folder can't be made");
 

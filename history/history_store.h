@@ -40,7 +40,11 @@ public:
     /// Called before each file is created in the history; tests stand in for a share gone mid-save.
     using BeforeWrite = std::function<void(const std::filesystem::path& file)>;
 
-    explicit HistoryStore(std::filesystem::path root, BeforeWrite before_write = {});
+    /// `may_make_root`: whether a save may make the history's folder itself (the default folder in the
+    /// documents, the first time). A configured folder is never made by a save: missing, it is a share
+    /// not connected or a folder moved, and the files must not land on the local disk unseen.
+    explicit HistoryStore(std::filesystem::path root, BeforeWrite before_write = {},
+                          bool may_make_root = true);
 
     [[nodiscard]] const std::filesystem::path& root() const { return root_; }
 
@@ -53,6 +57,7 @@ public:
 private:
     std::filesystem::path root_;
     BeforeWrite before_write_;
+    bool may_make_root_ = true;
 };
 
 /// Creates `path` with `bytes` and nothing else there before (exclusive creation). Returns "" or why

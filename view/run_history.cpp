@@ -6,7 +6,8 @@
 
 RunHistory::RunHistory(const Settings& settings, QObject* parent)
     : QObject(parent), settings_(settings.HISTORY), criteria_(criteria_in_force(settings)),
-      channels_(settings.CHANNELS), store_(history_folder(settings.HISTORY)) {}
+      channels_(settings.CHANNELS),
+      store_(history_folder(settings.HISTORY), {}, settings.HISTORY.folder.empty()) {}
 
 std::filesystem::path RunHistory::index_path() const {
     return default_index_path(store_.root());

@@ -2,10 +2,13 @@
 // can't be used.
 #include "config_loader.h"
 #include "error_message.h"
+#include "path_text.h"
 #include "settings_from_config.h"
+#include "settings_paths.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -60,3 +63,28 @@ TEST(HistorySettings, UnusableValuesAreNamed) {
 }
 
 } // namespace
+
+// A relative folder lies beside the configuration file, wherever the program was started from (the
+// index of such a folder was once kept in the folder joined to itself); others stay as they are.
+TEST(HistorySettings, ARelativeFolderLiesBesideTheConfigurationFile) {
+    namespace fs = std::filesystem;
+    const fs::path config_folder = fs::temp_directory_path() / "lab" / "alignment";
+    const fs::path config_file = config_folder / "alignment_config.yaml";
+    const std::string absolute = path_text(fs::temp_directory_path() / "share" / "history");
+    const struct {
+        std::string folder;
+        std::string expected;
+    } cases[] = {
+        {"hist_rel", path_text(config_folder / "hist_rel")},
+        {"./hist_rel/", path_text(config_folder / "hist_rel" / "")},
+        {"../history", path_text(config_folder.parent_path() / "history")},
+        {absolute, absolute},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        Settings settings;
+        settings.HISTORY.folder = c.folder;
+        anchor_to_config_folder(settings, config_file);
+        EXPECT_EQ(settings.HISTORY.folder, c.expected) << c.folder;
+    }
+}

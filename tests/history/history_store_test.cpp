@@ -108,6 +108,26 @@ TEST(HistoryStore, AFolderThatCantBeWrittenIsNamedAndTheRunsFilesStay) {
         EXPECT_TRUE(std::filesystem::exists(f.source));
 }
 
+// A configured folder that isn't there (a share not connected: its mount point, or its drive letter,
+// without it) is never made by a save, so the files can't land on the local disk unseen; the default
+// folder in the documents is made the first time.
+TEST(HistoryStore, OnlyTheDefaultFolderIsMadeByASave) {
+    for (const bool may_make_root : {false, true}) {
+        TempDir dir;
+        const std::filesystem::path root = dir.path() / "mount_point" / "alignment_history";
+        const HistoryStore store(root, {}, may_make_root);
+        const StoredRun run =
+            store.add_run(summary("Frame 7", "2027-01-03"), run_files(dir, "20270103_101500", "one"));
+        EXPECT_EQ(run.ok, may_make_root) << run.failure;
+        EXPECT_EQ(std::filesystem::is_directory(root), may_make_root);
+        if (!may_make_root) {
+            EXPECT_NE(run.failure.find("mount_point"), std::string::npos) << run.failure;
+            EXPECT_NE(run.failure.find("not reachable"), std::string::npos) << run.failure;
+            EXPECT_FALSE(std::filesystem::exists(dir.path() / "mount_point"));
+        }
+    }
+}
+
 TEST(HistoryStore, ShareGoneMidSaveThenRetryAddsWhatIsMissing) {
     TempDir dir;
     const std::filesystem::path root = dir.path() / "share";

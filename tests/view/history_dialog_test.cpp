@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using namespace history_test;
@@ -29,6 +31,7 @@ protected:
     Settings settings = [this] {
         Settings s = test_settings();
         s.HISTORY.folder = (dir.path() / "history").string();
+        std::filesystem::create_directories(dir.path() / "history"); // a configured folder is made by hand
         return s;
     }();
     RunHistory history{settings, nullptr};
@@ -198,10 +201,11 @@ TEST(RunHistory, KeepsARunTheHistoryCantTakeForTheNextSaveOrARetry) {
     const RunHistory::Kept refused = history.keep(summary("Frame 7", "2027-01-03"), first);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.waiting, 1);
-    EXPECT_NE(refused.failure.find("can't be made"), std::string::npos) << refused.failure;
+    EXPECT_NE(refused.failure.find("not reachable"), std::string::npos) << refused.failure;
     EXPECT_EQ(history.retry().waiting, 1); // still no share
 
-    std::filesystem::remove(dir.path() / "share"); // the share is back
+    std::filesystem::remove(dir.path() / "share"); // the share is back, with its history folder
+    std::filesystem::create_directories(dir.path() / "share" / "history");
     int added = 0;
     QObject::connect(&history, &RunHistory::runs_added, [&] { ++added; });
     const RunHistory::Kept retried = history.retry();

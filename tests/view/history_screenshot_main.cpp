@@ -7,6 +7,7 @@
 #include "test_settings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     QTemporaryDir work;
     Settings settings = test_settings();
     settings.HISTORY.folder = (work.path() + "/history").toStdString();
+    QDir(work.path()).mkdir(QStringLiteral("history")); // a configured folder is made by hand
     RunHistory history(settings, nullptr);
     const HistoryStore& store = history.store();
     save(store, work, "Zwick Z250 (Halle 2)", "2022-11-14", "PASS", 3.1, 2.2);

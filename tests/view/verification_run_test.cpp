@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -54,6 +55,7 @@ protected:
         settings_.REFRESH_MS = 50;
         settings_.MULT_FRAMES = 20;
         settings_.HISTORY.folder = (work_.path() / "history").string();
+        std::filesystem::create_directories(work_.path() / "history"); // a configured folder is made by hand
         std::ostringstream console;
         init_device(sim_.api(), settings_.COM_PORT, 50.0, console);
     }

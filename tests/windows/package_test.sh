@@ -96,6 +96,7 @@ Cleaned up. Done."
 [ ! -s "$work/err" ] || { echo "unexpected standard error"; exit 1; }
 # The history: a report saved, the program restarted, the history opened.
 printf '%s\n' "history: {folder: 'C:\\alignment_history'}" >>"$app/alignment_config.yaml"
+mkdir -p "$work/prefix/drive_c/alignment_history" # a configured folder is made by hand, never by a save
 cat >"$work/history_session.sh" <<'SESSION'
 #!/usr/bin/env bash
 wine=$1; app=$2; work=$3
