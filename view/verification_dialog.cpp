@@ -6,6 +6,7 @@
 #include "message_box.h"
 #include "path_text.h"
 #include "plan_cell_text.h"
+#include "record_file_dialog.h"
 #include "report_files.h"
 #include "run_history.h"
 #include "run_summary.h"
@@ -16,7 +17,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -293,22 +293,12 @@ void VerificationDialog::save_report() {
 void VerificationDialog::open_run() {
     const QString directory =
         session_.directory().empty() ? QDir::currentPath() : text_of(path_text(session_.directory()));
-    QFileDialog files(this, QStringLiteral("Open run file"), directory,
-                      QStringLiteral("Run records (alignment_run_*.csv)"));
-    // Qt's own dialog rather than the platform's: the same on every system and under Wine, a window of
-    // this program that keys reach (a native one is another process's), so its flow is tested as used.
-    files.setOption(QFileDialog::DontUseNativeDialog);
-    files.setFileMode(QFileDialog::ExistingFile);
-    files.setAcceptMode(QFileDialog::AcceptOpen);
-    // The path can be typed at once, and Return opens it.
-    if (auto* name = files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        QTimer::singleShot(0, name, qOverload<>(&QWidget::setFocus));
-    if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())
+    RecordFileDialog files(this, directory);
+    if (files.exec() != QDialog::Accepted || files.chosen().isEmpty())
         return;
     // Qt names files with forward slashes; the messages name them as the system does.
-    open_record(
-        std::filesystem::path(QDir::toNativeSeparators(files.selectedFiles().front()).toStdU16String()),
-        std::nullopt);
+    open_record(std::filesystem::path(QDir::toNativeSeparators(files.chosen()).toStdU16String()),
+                std::nullopt);
 }
 
 void VerificationDialog::open_record_read_only(const QString& path) {

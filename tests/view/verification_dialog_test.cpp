@@ -92,14 +92,20 @@ protected:
         return told_;
     }
 
-    // Opens the record at `path` by the dialog's Open run file, the path typed into its file dialog.
-    void open_run_file(const std::filesystem::path& path) {
+    // Opens the record at `path` by the dialog's Open run file, the path typed into its file dialog: at
+    // once, or one character after the other, as a user types it (the dialog then selects each folder
+    // that the part typed so far names).
+    void open_run_file(const std::filesystem::path& path, bool typed_by_character = false) {
         ModalBoxes boxes([&](QWidget* modal) {
             auto* files = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(files, nullptr) << "a file dialog";
             auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(name, nullptr);
-            name->setText(QString::fromStdU16String(path.u16string()));
+            const QString text = QString::fromStdU16String(path.u16string());
+            for (qsizetype n = typed_by_character ? 1 : text.size(); n <= text.size(); ++n) {
+                name->setText(text.left(n));
+                run_pending_events();
+            }
             static_cast<QDialog*>(files)->accept(); // QFileDialog::accept, as Return in the field
         });
         ASSERT_TRUE(d.open_button->isEnabled());
@@ -294,6 +300,18 @@ TEST_F(VerificationDialogTest, OpenRunFileRefusesWhatIsNoRecordInRedAndChangesNo
     EXPECT_EQ(d.run.record().path(), own);
     EXPECT_EQ(d.rows(), 0);
     EXPECT_EQ(dialog.windowTitle(), "Verification run");
+}
+
+// A path typed whole into the file dialog opens the record, however the folders on the way are named:
+// through folders of one letter the dialog once kept the last one the half-typed path named as its
+// choice, emptied the field and opened nothing.
+TEST_F(VerificationDialogTest, OpenRunFileOpensATypedPathThroughFoldersOfOneLetter) {
+    const std::filesystem::path folder = work.path() / "a" / "b" / "work";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path record = earlier_record(folder);
+    open_run_file(record, true);
+    EXPECT_EQ(d.rows(), 2) << d.message->text().toStdString();
+    EXPECT_EQ(d.run.record().path(), record);
 }
 
 // One digit changed by hand in a capture's line: the dialog names the line, marks the run read only
