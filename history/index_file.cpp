@@ -20,11 +20,13 @@ constexpr const char* VERSION = "1";
 
 // SQLite's primary result codes (sqlite3.h), as Qt's driver gives them in nativeErrorCode(); the
 // extended codes carry them in their low byte.
-constexpr int SQLITE_BUSY = 5;
-constexpr int SQLITE_LOCKED = 6;
-constexpr int SQLITE_READONLY = 8;
-constexpr int SQLITE_CORRUPT = 11;
-constexpr int SQLITE_NOTADB = 26;
+namespace code {
+constexpr int busy = 5;
+constexpr int locked = 6;
+constexpr int read_only = 8;
+constexpr int corrupt = 11;
+constexpr int not_a_database = 26;
+} // namespace code
 
 struct SchemaObject {
     const char* type;
@@ -71,13 +73,13 @@ const SchemaObject SCHEMA[] = {
 IndexState state_of(const QSqlError& error) {
     const std::string why = reason_of(error);
     switch (error.nativeErrorCode().toInt() & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
+    case code::busy:
+    case code::locked:
         return {IndexFault::in_use, "in use by another program (" + why + ")", false};
-    case SQLITE_READONLY:
+    case code::read_only:
         return {IndexFault::read_only, "read only (" + why + ")", false};
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
+    case code::corrupt:
+    case code::not_a_database:
         return damaged("damaged (" + why + ")");
     default:
         return {IndexFault::other, "not usable (" + why + ")", false};
