@@ -257,11 +257,7 @@ IndexState HistoryIndex::repair(IndexState damage, const std::set<std::string>& 
     if (!lock.tryLock(INDEX_BUSY_MS)) {
         if (lock.error() == QLockFile::LockFailedError)
             return {IndexFault::in_use, "being set aside by another instance of this program", false};
-        return {IndexFault::other,
-                damage.words + ", and can't be set aside (" +
-                    (lock.error() == QLockFile::PermissionError ? "its folder can't be written"
-                                                                : "its lock file can't be made") +
-                    ")",
+        return {IndexFault::other, damage.words + ", and can't be set aside (its lock file can't be made)",
                 false};
     }
     // Another instance may have set it aside and rebuilt it meanwhile.

@@ -61,7 +61,9 @@ public:
     HistoryIndex(const HistoryIndex&) = delete;
     HistoryIndex& operator=(const HistoryIndex&) = delete;
 
-    /// Opens the index (making it where missing) and brings it up to date with the folder.
+    /// Opens the index (making it where missing) and brings it up to date with the folder. Where the
+    /// file can't be used as it is, an index in memory stands in for it until the next sync. Another's
+    /// lock is waited for up to INDEX_BUSY_MS, then read around.
     IndexSync sync();
 
     /// Every run, by machine key, then date. Empty before a successful sync.
