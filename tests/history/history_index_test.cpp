@@ -404,21 +404,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ReadOnly>& info) { return std::string(info.param.name); });
 
 // Two instances of the program on one PC opening the history at the same moment, the index missing
-// (both build it) or behind the folder (both bring it up to date): neither falls back, both list every
-// run. Each pair is released together through the syncers' standard input.
+// (both build it), behind the folder (both bring it up to date) or damaged (one sets it aside and
+// rebuilds it, the other waits and uses the new one): neither falls back, both list every run. Each pair
+// is released together through the syncers' standard input.
 TEST_F(HistoryIndexTest, TwoInstancesSyncingAtOnceBothListEveryRun) {
     for (int i = 0; i < 12; ++i)
         save("Frame " + std::to_string(i % 3), "2026-0" + std::to_string(1 + i % 9) + "-05");
     const auto path = [](const std::filesystem::path& p) {
         return QString::fromStdU16String(p.generic_u16string());
     };
-    for (int round = 0; round < 6; ++round) {
-        if (round % 2 == 0)
+    enum class Index { missing, behind, damaged };
+    std::size_t damaged = 0;
+    int round = 0;
+    for (const Index index :
+         {Index::missing, Index::behind, Index::damaged, Index::missing, Index::behind, Index::damaged}) {
+        ++round;
+        if (index == Index::missing)
             for (const char* file : {"", "-wal", "-shm"})
                 std::filesystem::remove(database.string() + file);
-        else
+        if (index == Index::behind)
             for (int i = 0; i < 3; ++i)
                 save("Frame " + std::to_string(i), "2026-10-1" + std::to_string(i));
+        if (index == Index::damaged) {
+            std::ofstream(database, std::ios::binary | std::ios::trunc) << std::string(4096, '\x5a');
+            ++damaged;
+        }
         QProcess first;
         QProcess second;
         for (QProcess* process : {&first, &second}) {
@@ -427,6 +437,7 @@ TEST_F(HistoryIndexTest, TwoInstancesSyncingAtOnceBothListEveryRun) {
         }
         first.write("go\n");
         second.write("go\n");
+        std::vector<std::string> notes;
         for (QProcess* process : {&first, &second}) {
             ASSERT_TRUE(process->waitForFinished(30000));
             const QStringList lines =
@@ -436,11 +447,24 @@ TEST_F(HistoryIndexTest, TwoInstancesSyncingAtOnceBothListEveryRun) {
             EXPECT_EQ(process->exitCode(), 0)
                 << "round " << round << ": " << lines.join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(lines[0].toInt(), saved) << "round " << round;
-            EXPECT_EQ(lines[1].toStdString(), "") << "round " << round; // neither read around the other
             EXPECT_EQ(lines[2].toStdString(), "") << "round " << round;
+            if (!lines[1].isEmpty())
+                notes.push_back(lines[1].toStdString());
         }
+        // Neither read around the other; the damaged index was set aside once, and said so once.
+        if (index == Index::damaged) {
+            ASSERT_EQ(notes.size(), 1u) << notes.at(0) << " | " << notes.at(1);
+            EXPECT_EQ(
+                notes[0].rfind("The history's index was damaged (file is not a database); it has been set "
+                               "aside as ",
+                               0),
+                0u)
+                << notes[0];
+        } else {
+            EXPECT_TRUE(notes.empty()) << "round " << round << ": " << notes.at(0);
+        }
+        EXPECT_EQ(set_aside().size(), damaged);
     }
-    EXPECT_TRUE(set_aside().empty());
 }
 
 TEST_F(HistoryIndexTest, AMachineNameWithQuotesAndSemicolonsIsBoundNotRun) {
