@@ -7,8 +7,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,13 +17,9 @@
 
 #include <atomic>
 #include <cmath>
-#include <map>
-#include <set>
+#include <system_error>
 
 namespace {
-
-constexpr const char* FORMAT = "alignment history index";
-constexpr const char* VERSION = "1";
 
 [[nodiscard]] QString text(const std::string& s) {
     return QString::fromStdString(s);
@@ -41,34 +37,126 @@ constexpr const char* VERSION = "1";
     return QDir::cleanPath(QDir(qt_path(root)).absolutePath());
 }
 
-[[nodiscard]] std::string path_text_of(const std::filesystem::path& path) {
-    return path_text(path);
-}
-
 // "<machine folder>/<name>.manifest.json" of a manifest under `root`.
 [[nodiscard]] std::string relative_text(const std::filesystem::path& manifest,
                                         const std::filesystem::path& root) {
     return QDir(qt_path(root)).relativeFilePath(qt_path(manifest)).toStdString();
 }
 
-[[nodiscard]] std::string path_text_of_parent(const std::string& relative) {
-    return relative.substr(0, relative.find('/'));
+[[nodiscard]] bool faulty(const IndexState& state) {
+    return state.fault != IndexFault::none;
 }
 
-const char* const SCHEMA[] = {
-    "CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
-    "CREATE TABLE runs (id INTEGER PRIMARY KEY, manifest TEXT NOT NULL UNIQUE, machine_key TEXT NOT NULL, "
-    "machine TEXT NOT NULL, date TEXT NOT NULL, operator TEXT, probe_serial TEXT, calibration_due TEXT, plan "
-    "TEXT, "
-    "criterion TEXT, limit_percent REAL, verdict TEXT, unreadable TEXT NOT NULL)",
-    "CREATE INDEX runs_by_machine ON runs (machine_key, date)",
-    "CREATE TABLE figures (run_id INTEGER NOT NULL, kind TEXT NOT NULL, plane TEXT NOT NULL, percent REAL, "
-    "expanded REAL)",
-    "CREATE INDEX figures_by_run ON figures (run_id)",
-    "CREATE TABLE files (run_id INTEGER NOT NULL, role TEXT NOT NULL, name TEXT NOT NULL, size INTEGER, "
-    "sha256 TEXT)",
-    "CREATE INDEX files_by_run ON files (run_id)",
-};
+// The run of the manifest `relative` under `root`, as the index lists it.
+[[nodiscard]] IndexedRun run_of(const std::filesystem::path& root, const std::string& relative) {
+    const std::filesystem::path path = root / fs_path(text(relative));
+    const ManifestRead read = read_manifest(path);
+    IndexedRun run;
+    run.manifest = relative;
+    if (read.manifest) {
+        run.summary = read.manifest->run;
+        run.files = read.manifest->files;
+    } else {
+        run.unreadable = read.refusal.empty() ? "it can't be read" : read.refusal;
+        run.summary.machine = relative.substr(0, relative.find('/'));
+        run.summary.date = QFileInfo(qt_path(path)).lastModified().toString(Qt::ISODate).toStdString();
+    }
+    run.machine_key = machine_key(run.summary.machine);
+    run.summary.machine = machine_shown(run.summary.machine);
+    return run;
+}
+
+[[nodiscard]] IndexState insert(const QSqlDatabase& db, const IndexedRun& run) {
+    const RunSummary& summary = run.summary;
+    QSqlQuery q(db);
+    q.prepare(
+        QStringLiteral("INSERT INTO runs (manifest, machine_key, machine, date, operator, probe_serial, "
+                       "calibration_due, plan, criterion, limit_percent, verdict, unreadable) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const QVariant& v :
+         {QVariant(text(run.manifest)), QVariant(text(run.machine_key)), QVariant(text(summary.machine)),
+          QVariant(text(summary.date)), QVariant(text(summary.operator_name)),
+          QVariant(text(summary.probe_serial)), QVariant(text(summary.calibration_due)),
+          QVariant(text(summary.plan)), QVariant(text(summary.criterion)), real(summary.limit_percent),
+          QVariant(text(summary.verdict)), QVariant(text(run.unreadable))})
+        q.addBindValue(v);
+    if (!q.exec())
+        return state_of(q.lastError());
+    const QVariant id = q.lastInsertId();
+    QSqlQuery f(db);
+    f.prepare(QStringLiteral(
+        "INSERT INTO figures (run_id, kind, plane, percent, expanded) VALUES (?, ?, ?, ?, ?)"));
+    for (const auto& [kind, figures] :
+         {std::pair{"worst", &summary.worst}, std::pair{"as_found", &summary.as_found},
+          std::pair{"as_left", &summary.as_left}})
+        for (const PlaneFigure& figure : *figures) {
+            f.addBindValue(id);
+            f.addBindValue(QString::fromLatin1(kind));
+            f.addBindValue(text(figure.plane));
+            f.addBindValue(real(figure.percent));
+            f.addBindValue(real(figure.expanded));
+            if (!f.exec())
+                return state_of(f.lastError());
+        }
+    QSqlQuery g(db);
+    g.prepare(QStringLiteral("INSERT INTO files (run_id, role, name, size, sha256) VALUES (?, ?, ?, ?, ?)"));
+    for (const ManifestFile& file : run.files) {
+        g.addBindValue(id);
+        g.addBindValue(text(file.role));
+        g.addBindValue(text(file.name));
+        g.addBindValue(static_cast<qlonglong>(file.size));
+        g.addBindValue(text(file.sha256));
+        if (!g.exec())
+            return state_of(g.lastError());
+    }
+    return {};
+}
+
+[[nodiscard]] IndexState remove(const QSqlDatabase& db, const std::string& manifest) {
+    QSqlQuery q(db);
+    for (const char* statement :
+         {"DELETE FROM figures WHERE run_id IN (SELECT id FROM runs WHERE manifest = ?)",
+          "DELETE FROM files WHERE run_id IN (SELECT id FROM runs WHERE manifest = ?)",
+          "DELETE FROM runs WHERE manifest = ?"}) {
+        q.prepare(QString::fromLatin1(statement));
+        q.addBindValue(text(manifest));
+        if (!q.exec())
+            return state_of(q.lastError());
+    }
+    return {};
+}
+
+// The manifests the index lists, each with whether it was unreadable.
+[[nodiscard]] IndexState read_listed(const QSqlDatabase& db, std::map<std::string, bool>& listed) {
+    listed.clear();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT manifest, unreadable FROM runs")))
+        return state_of(q.lastError());
+    while (q.next())
+        listed[q.value(0).toString().toStdString()] = !q.value(1).toString().isEmpty();
+    if (q.lastError().isValid())
+        return state_of(q.lastError());
+    return {};
+}
+
+// The write lock, taken at once rather than on the first write: two instances reading first and then
+// both wanting to write would otherwise find each other's snapshot stale without waiting.
+[[nodiscard]] IndexState begin(const QSqlDatabase& db) {
+    return run_statement(db, QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+[[nodiscard]] IndexState commit(const QSqlDatabase& db) {
+    const IndexState state = run_statement(db, QStringLiteral("COMMIT"));
+    if (faulty(state))
+        (void)run_statement(db, QStringLiteral("ROLLBACK"));
+    return state;
+}
+
+[[nodiscard]] IndexState roll_back(const QSqlDatabase& db, IndexState state) {
+    (void)run_statement(db, QStringLiteral("ROLLBACK"));
+    return state;
+}
 
 } // namespace
 
@@ -88,16 +176,6 @@ HistoryIndex::~HistoryIndex() {
     close();
 }
 
-bool HistoryIndex::open() {
-    if (open_)
-        return true;
-    QDir().mkpath(qt_path(database_.parent_path()));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
-    db.setDatabaseName(qt_path(database_));
-    open_ = db.open();
-    return open_;
-}
-
 void HistoryIndex::close() {
     if (QSqlDatabase::contains(connection_)) {
         {
@@ -107,201 +185,202 @@ void HistoryIndex::close() {
         QSqlDatabase::removeDatabase(connection_);
     }
     open_ = false;
-}
-
-bool HistoryIndex::create_schema() {
-    QSqlDatabase db = QSqlDatabase::database(connection_);
-    QSqlQuery q(db);
-    db.transaction();
-    for (const char* statement : SCHEMA)
-        if (!q.exec(QString::fromLatin1(statement))) {
-            db.rollback();
-            return false;
-        }
-    q.prepare(QStringLiteral("INSERT INTO meta (key, value) VALUES (?, ?)"));
-    for (const auto& [key, value] : {std::pair{QStringLiteral("format"), QString::fromLatin1(FORMAT)},
-                                     std::pair{QStringLiteral("version"), QString::fromLatin1(VERSION)},
-                                     std::pair{QStringLiteral("root"), root_text(root_)}}) {
-        q.addBindValue(key);
-        q.addBindValue(value);
-        if (!q.exec()) {
-            db.rollback();
-            return false;
-        }
-    }
-    return db.commit();
-}
-
-std::string HistoryIndex::foreign_reason() const {
-    QSqlQuery q(QSqlDatabase::database(connection_));
-    if (!q.exec(QStringLiteral("SELECT key, value FROM meta")))
-        return "damaged or another program's (" + q.lastError().text().toStdString() + ")";
-    std::map<QString, QString> meta;
-    while (q.next())
-        meta[q.value(0).toString()] = q.value(1).toString();
-    if (meta[QStringLiteral("format")] != QLatin1String(FORMAT))
-        return "another program's";
-    if (meta[QStringLiteral("version")] != QLatin1String(VERSION))
-        return "of another version";
-    if (meta[QStringLiteral("root")] != root_text(root_))
-        return "of another history folder";
-    QSqlQuery check(QSqlDatabase::database(connection_));
-    if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next() ||
-        check.value(0).toString() != QLatin1String("ok"))
-        return "damaged";
-    return {};
-}
-
-bool HistoryIndex::add(const std::string& relative) {
-    const std::filesystem::path path = root_ / fs_path(text(relative));
-    const ManifestRead read = read_manifest(path);
-    const std::string folder = path_text_of_parent(relative);
-    RunSummary summary;
-    std::vector<ManifestFile> files;
-    std::string unreadable;
-    if (read.manifest) {
-        summary = read.manifest->run;
-        files = read.manifest->files;
-    } else {
-        unreadable = read.refusal;
-        summary.machine = folder;
-        summary.date = QFileInfo(qt_path(path)).lastModified().toString(Qt::ISODate).toStdString();
-    }
-    QSqlDatabase db = QSqlDatabase::database(connection_);
-    QSqlQuery q(db);
-    q.prepare(
-        QStringLiteral("INSERT INTO runs (manifest, machine_key, machine, date, operator, probe_serial, "
-                       "calibration_due, plan, criterion, limit_percent, verdict, unreadable) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const QVariant& v : {QVariant(text(relative)), QVariant(text(machine_key(summary.machine))),
-                              QVariant(text(machine_shown(summary.machine))), QVariant(text(summary.date)),
-                              QVariant(text(summary.operator_name)), QVariant(text(summary.probe_serial)),
-                              QVariant(text(summary.calibration_due)), QVariant(text(summary.plan)),
-                              QVariant(text(summary.criterion)), real(summary.limit_percent),
-                              QVariant(text(summary.verdict)), QVariant(text(unreadable))})
-        q.addBindValue(v);
-    if (!q.exec())
-        return false;
-    const QVariant id = q.lastInsertId();
-    QSqlQuery f(db);
-    f.prepare(QStringLiteral(
-        "INSERT INTO figures (run_id, kind, plane, percent, expanded) VALUES (?, ?, ?, ?, ?)"));
-    for (const auto& [kind, figures] :
-         {std::pair{"worst", &summary.worst}, std::pair{"as_found", &summary.as_found},
-          std::pair{"as_left", &summary.as_left}})
-        for (const PlaneFigure& figure : *figures) {
-            f.addBindValue(id);
-            f.addBindValue(QString::fromLatin1(kind));
-            f.addBindValue(text(figure.plane));
-            f.addBindValue(real(figure.percent));
-            f.addBindValue(real(figure.expanded));
-            if (!f.exec())
-                return false;
-        }
-    QSqlQuery g(db);
-    g.prepare(QStringLiteral("INSERT INTO files (run_id, role, name, size, sha256) VALUES (?, ?, ?, ?, ?)"));
-    for (const ManifestFile& file : files) {
-        g.addBindValue(id);
-        g.addBindValue(text(file.role));
-        g.addBindValue(text(file.name));
-        g.addBindValue(static_cast<qlonglong>(file.size));
-        g.addBindValue(text(file.sha256));
-        if (!g.exec())
-            return false;
-    }
-    return true;
+    readable_ = false;
 }
 
 IndexSync HistoryIndex::sync() {
     IndexSync result;
-    const bool existed = QFile::exists(qt_path(database_));
-    if (!open()) {
-        result.error = "The history's index " + path_text_of(database_) + " can't be opened.";
-        return result;
-    }
-    if (existed) {
-        const std::string reason = foreign_reason();
-        if (!reason.empty()) {
-            close();
-            QFile::remove(qt_path(database_));
-            if (!open()) {
-                result.error = "The history's index " + path_text_of(database_) + " can't be opened.";
-                return result;
-            }
-            result.note = "The history's index was " + reason + "; it has been rebuilt from the folder.";
-            result.rebuilt = true;
-            if (!create_schema()) {
-                result.error = "The history's index " + path_text_of(database_) + " can't be written.";
-                return result;
-            }
-        }
-    } else {
-        result.rebuilt = true;
-        if (!create_schema()) {
-            result.error = "The history's index " + path_text_of(database_) + " can't be written.";
-            return result;
-        }
-    }
-
-    QSqlDatabase db = QSqlDatabase::database(connection_);
+    close();
+    // The folder first: it is the truth, and reading it takes no lock on the index.
     std::set<std::string> on_disk;
     for (const std::filesystem::path& manifest : manifests_under(root_))
         on_disk.insert(relative_text(manifest, root_));
-    std::set<std::string> listed;
-    std::set<std::string> unreadable;
-    {
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT manifest, unreadable FROM runs"))) {
-            result.error = "The history's index can't be read: " + q.lastError().text().toStdString();
-            return result;
-        }
-        while (q.next()) {
-            const std::string manifest = q.value(0).toString().toStdString();
-            listed.insert(manifest);
-            if (!q.value(1).toString().isEmpty())
-                unreadable.insert(manifest); // read again: it may have been caught while being written
-        }
+    Parsed parsed;
+    IndexState state = sync_file(on_disk, parsed, result);
+    if (state.fault == IndexFault::damaged)
+        state = repair(state, on_disk, parsed, result);
+    if (!faulty(state)) {
+        result.ok = true;
+        return result;
     }
-    db.transaction();
-    QSqlQuery drop(db);
-    const auto remove = [&](const std::string& manifest) {
-        for (const char* statement :
-             {"DELETE FROM figures WHERE run_id IN (SELECT id FROM runs WHERE manifest = ?)",
-              "DELETE FROM files WHERE run_id IN (SELECT id FROM runs WHERE manifest = ?)",
-              "DELETE FROM runs WHERE manifest = ?"}) {
-            drop.prepare(QString::fromLatin1(statement));
-            drop.addBindValue(text(manifest));
-            drop.exec();
-        }
-    };
-    for (const std::string& manifest : listed)
-        if (on_disk.count(manifest) == 0 || unreadable.count(manifest) != 0) {
-            remove(manifest);
-            if (on_disk.count(manifest) == 0)
-                ++result.removed;
-        }
-    for (const std::string& manifest : on_disk)
-        if (listed.count(manifest) == 0 || unreadable.count(manifest) != 0) {
-            if (!add(manifest)) {
-                db.rollback();
-                result.error = "The history's index can't be written: " + db.lastError().text().toStdString();
-                return result;
-            }
-            if (listed.count(manifest) == 0)
-                ++result.added;
-        }
-    if (!db.commit()) {
-        result.error = "The history's index can't be written: " + db.lastError().text().toStdString();
+    const IndexState memory = sync_in_memory(on_disk, parsed, result);
+    if (faulty(memory)) {
+        close();
+        result.error = "The history's runs can't be listed: an index in memory is " + memory.words + ".";
         return result;
     }
     result.ok = true;
+    result.in_memory = true;
+    result.note = "The history's index " + path_text(database_) + " is " + state.words +
+                  "; the runs shown are read from the folder, and the index is left as it is.";
     return result;
 }
 
-std::vector<IndexedRun> HistoryIndex::select(const QString& where, const QString& key) const {
+IndexState HistoryIndex::sync_file(const std::set<std::string>& on_disk, Parsed& parsed, IndexSync& result) {
+    close();
+    std::error_code ec;
+    std::filesystem::create_directories(database_.parent_path(), ec);
+    if (ec)
+        return {IndexFault::other, "not usable: its folder can't be made (" + ec.message() + ")", false};
+    if (IndexState state = open_index(connection_, qt_path(database_)); faulty(state))
+        return state;
+    open_ = true;
+    {
+        const QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        IndexState state = check_index(db, root_text(root_));
+        if (faulty(state))
+            return state;
+        prefer_wal(db);
+        if (state.empty) {
+            // Another instance may be making it at this moment: the check again, under the write lock.
+            if (state = begin(db); faulty(state))
+                return state;
+            if (state = check_index(db, root_text(root_)); faulty(state))
+                return roll_back(db, state);
+            if (state.empty) {
+                if (state = create_index(db, root_text(root_)); faulty(state))
+                    return roll_back(db, state);
+                result.rebuilt = true;
+            }
+            if (state = commit(db); faulty(state))
+                return state;
+        }
+    }
+    readable_ = true;
+    return bring_up_to_date(on_disk, parsed, result);
+}
+
+IndexState HistoryIndex::repair(IndexState damage, const std::set<std::string>& on_disk, Parsed& parsed,
+                                IndexSync& result) {
+    close();
+    QLockFile lock(qt_path(database_) + QStringLiteral(".lock"));
+    if (!lock.tryLock(INDEX_BUSY_MS)) {
+        if (lock.error() == QLockFile::LockFailedError)
+            return {IndexFault::in_use, "being set aside by another instance of this program", false};
+        return {IndexFault::other, damage.words + ", and can't be set aside (its lock file can't be made)",
+                false};
+    }
+    // Another instance may have set it aside and rebuilt it meanwhile.
+    if (IndexState state = open_index(connection_, qt_path(database_)); faulty(state))
+        return state;
+    open_ = true;
+    const IndexState again = check_index(QSqlDatabase::database(connection_, false), root_text(root_));
+    close();
+    if (!faulty(again))
+        return sync_file(on_disk, parsed, result);
+    if (again.fault != IndexFault::damaged)
+        return again;
+    const SetAside aside = set_aside(database_);
+    if (!aside.failure.empty())
+        return {IndexFault::other, again.words + ", and can't be set aside (" + aside.failure + ")", false};
+    IndexState state = sync_file(on_disk, parsed, result);
+    if (!faulty(state)) {
+        result.rebuilt = true;
+        result.note = "The history's index was " + again.words + "; it has been set aside as " +
+                      path_text(aside.to) + " and rebuilt from the folder.";
+    }
+    return state;
+}
+
+IndexState HistoryIndex::sync_in_memory(const std::set<std::string>& on_disk, Parsed& parsed,
+                                        IndexSync& result) {
+    std::vector<IndexedRun> seed;
+    bool seeded = false;
+    if (readable_) {
+        // Readers never wait in WAL mode; in another mode a lock that kept the sync out keeps this out
+        // too, and the wait has been spent already.
+        (void)run_statement(QSqlDatabase::database(connection_, false),
+                            QStringLiteral("PRAGMA busy_timeout = 0"));
+        std::string failure;
+        seed = select({}, {}, &failure);
+        seeded = failure.empty();
+        if (!seeded)
+            seed.clear();
+    }
+    close();
+    if (IndexState state = open_index(connection_, QStringLiteral(":memory:")); faulty(state))
+        return state;
+    open_ = true;
+    const QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (IndexState state = begin(db); faulty(state))
+        return state;
+    if (IndexState state = create_index(db, root_text(root_)); faulty(state))
+        return roll_back(db, state);
+    for (const IndexedRun& run : seed)
+        if (IndexState state = insert(db, run); faulty(state))
+            return roll_back(db, state);
+    if (IndexState state = commit(db); faulty(state))
+        return state;
+    result.rebuilt = !seeded;
+    return bring_up_to_date(on_disk, parsed, result);
+}
+
+IndexState HistoryIndex::bring_up_to_date(const std::set<std::string>& on_disk, Parsed& parsed,
+                                          IndexSync& result) {
+    const QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    std::map<std::string, bool> listed; // manifest: unreadable
+    // A manifest that couldn't be read is read again: it may have been caught while being written.
+    const auto wanted = [&](const std::string& manifest) {
+        const auto at = listed.find(manifest);
+        return at == listed.end() || at->second;
+    };
+    const auto parse = [&](const std::string& manifest) -> const IndexedRun& {
+        auto at = parsed.find(manifest);
+        if (at == parsed.end())
+            at = parsed.emplace(manifest, run_of(root_, manifest)).first;
+        return at->second;
+    };
+    if (IndexState state = read_listed(db, listed); faulty(state))
+        return state;
+    bool changes = false;
+    for (const auto& [manifest, unreadable] : listed)
+        changes = changes || unreadable || on_disk.count(manifest) == 0;
+    for (const std::string& manifest : on_disk)
+        if (wanted(manifest)) {
+            (void)parse(manifest); // before the write lock, so that it is held for the inserts alone
+            changes = true;
+        }
+    if (!changes)
+        return {};
+
+    if (IndexState state = begin(db); faulty(state))
+        return state;
+    // Listed again under the lock: another instance may have brought it up to date meanwhile.
+    if (IndexState state = read_listed(db, listed); faulty(state))
+        return roll_back(db, state);
+    int added = 0;
+    int removed = 0;
+    for (const auto& [manifest, unreadable] : listed)
+        if (unreadable || on_disk.count(manifest) == 0) {
+            if (IndexState state = remove(db, manifest); faulty(state))
+                return roll_back(db, state);
+            removed += on_disk.count(manifest) == 0 ? 1 : 0;
+        }
+    for (const std::string& manifest : on_disk)
+        if (wanted(manifest)) {
+            if (IndexState state = insert(db, parse(manifest)); faulty(state))
+                return roll_back(db, state);
+            added += listed.count(manifest) == 0 ? 1 : 0;
+        }
+    if (IndexState state = commit(db); faulty(state))
+        return state;
+    result.added = added;
+    result.removed = removed;
+    return {};
+}
+
+std::vector<IndexedRun> HistoryIndex::select(const QString& where, const QString& key,
+                                             std::string* failure) const {
     std::vector<IndexedRun> runs;
-    if (!open_)
+    const auto failed = [&](const QSqlQuery& q) {
+        if (failure != nullptr && failure->empty())
+            *failure = state_of(q.lastError()).words;
+    };
+    if (!open_) {
+        if (failure != nullptr)
+            *failure = "not open";
         return runs;
+    }
     QSqlDatabase db = QSqlDatabase::database(connection_);
     const QString filter = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
     QSqlQuery q(db);
@@ -312,8 +391,10 @@ std::vector<IndexedRun> HistoryIndex::select(const QString& where, const QString
               filter + QStringLiteral(" ORDER BY machine_key, date, manifest"));
     if (!key.isNull())
         q.addBindValue(key);
-    if (!q.exec())
+    if (!q.exec()) {
+        failed(q);
         return runs;
+    }
     std::map<qlonglong, std::size_t> by_id;
     while (q.next()) {
         IndexedRun r;
@@ -333,6 +414,8 @@ std::vector<IndexedRun> HistoryIndex::select(const QString& where, const QString
         by_id[q.value(0).toLongLong()] = runs.size();
         runs.push_back(std::move(r));
     }
+    if (q.lastError().isValid())
+        failed(q);
     const QString run_filter =
         where.isEmpty()
             ? QString()
@@ -343,7 +426,8 @@ std::vector<IndexedRun> HistoryIndex::select(const QString& where, const QString
               QStringLiteral(" ORDER BY rowid"));
     if (!key.isNull())
         f.addBindValue(key);
-    if (f.exec())
+    const bool f_run = f.exec();
+    if (f_run)
         while (f.next()) {
             const auto at = by_id.find(f.value(0).toLongLong());
             if (at == by_id.end())
@@ -355,13 +439,16 @@ std::vector<IndexedRun> HistoryIndex::select(const QString& where, const QString
                                                                                  : s.as_left;
             into.push_back({f.value(2).toString().toStdString(), real_of(f.value(3)), real_of(f.value(4))});
         }
+    if (!f_run || f.lastError().isValid())
+        failed(f);
     QSqlQuery g(db);
     g.setForwardOnly(true);
     g.prepare(QStringLiteral("SELECT run_id, role, name, size, sha256 FROM files") + run_filter +
               QStringLiteral(" ORDER BY rowid"));
     if (!key.isNull())
         g.addBindValue(key);
-    if (g.exec())
+    const bool g_run = g.exec();
+    if (g_run)
         while (g.next()) {
             const auto at = by_id.find(g.value(0).toLongLong());
             if (at != by_id.end())
@@ -369,6 +456,8 @@ std::vector<IndexedRun> HistoryIndex::select(const QString& where, const QString
                     {g.value(1).toString().toStdString(), g.value(2).toString().toStdString(),
                      g.value(3).toLongLong(), g.value(4).toString().toStdString()});
         }
+    if (!g_run || g.lastError().isValid())
+        failed(g);
     return runs;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // The index of the history folder: a cache in SQLite (Qt Sql's QSQLITE driver), kept per PC in the
 // application's local data folder and never on the share. Each sync brings it up to date with the
-// folder: built when missing, the manifests it doesn't list added and those gone dropped, and rebuilt
-// from the folder when it is damaged or another program's (saying so once). Every statement takes its
-// values as bound parameters.
+// folder: built when missing, the manifests it doesn't list added and those gone dropped. The cache is
+// never fought over: two instances on one PC wait for each other's short writes (index_file.h); a file
+// damaged, altered or another program's is set aside and rebuilt from the folder (saying so once); one
+// that can't be used as it is (locked beyond the wait, read only) is left as it is, and the runs are
+// read from it and the folder into an index in memory for this time (saying why). Every statement
+// takes its values as bound parameters.
 //
 // Schema (version 1):
 //   meta(key TEXT PRIMARY KEY, value TEXT)         format, version, root
@@ -12,12 +15,15 @@
 //   figures(run_id, kind ('worst', 'as_found', 'as_left'), plane, percent REAL, expanded REAL)
 //   files(run_id, role, name, size INTEGER, sha256)
 
+#include "index_file.h"
 #include "manifest.h"
 #include "run_summary.h"
 
 #include <QString>
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,12 +38,16 @@ struct IndexedRun {
 
 /// What a sync did.
 struct IndexSync {
-    bool ok = false;
-    bool rebuilt = false; ///< built anew from the folder
+    bool ok = false;        ///< every run of the folder is listed
+    bool rebuilt = false;   ///< built anew from the folder
+    bool in_memory = false; ///< the file can't be used as it is: the runs listed are in memory, this time
     int added = 0;
     int removed = 0;
-    std::string note;  ///< "The history's index was damaged; it has been rebuilt from the folder." once
-    std::string error; ///< why the index can't be used at all; empty when ok
+    /// Why the file was rebuilt ("The history's index was damaged (...); it has been set aside as ...
+    /// and rebuilt from the folder.") or isn't kept up to date ("... is read only (...); the runs shown
+    /// are read from the folder ..."); empty when all is well.
+    std::string note;
+    std::string error; ///< why the runs can't be listed at all; empty when ok
 };
 
 /// The index's file for the history folder `root`: "history_index_<hash>.sqlite" in the application's
@@ -51,7 +61,9 @@ public:
     HistoryIndex(const HistoryIndex&) = delete;
     HistoryIndex& operator=(const HistoryIndex&) = delete;
 
-    /// Opens the index (making it where missing) and brings it up to date with the folder.
+    /// Opens the index (making it where missing) and brings it up to date with the folder. Where the
+    /// file can't be used as it is, an index in memory stands in for it until the next sync. Another's
+    /// lock is waited for up to INDEX_BUSY_MS, then read around.
     IndexSync sync();
 
     /// Every run, by machine key, then date. Empty before a successful sync.
@@ -65,16 +77,28 @@ public:
     [[nodiscard]] const std::filesystem::path& root() const { return root_; }
 
 private:
-    [[nodiscard]] bool open();
+    using Parsed = std::map<std::string, IndexedRun>; ///< manifests read in this sync, by relative path
+
     void close();
-    [[nodiscard]] bool create_schema();
-    /// "" when the index is this program's for this folder; else why not.
-    [[nodiscard]] std::string foreign_reason() const;
-    [[nodiscard]] bool add(const std::string& relative);
-    [[nodiscard]] std::vector<IndexedRun> select(const QString& where, const QString& key) const;
+    /// Syncs the file; `readable_` says whether it passed its check (so that it can seed one in memory).
+    [[nodiscard]] IndexState sync_file(const std::set<std::string>& on_disk, Parsed& parsed,
+                                       IndexSync& result);
+    /// Sets the damaged file aside, under a lock file so that two instances don't both, and syncs anew.
+    [[nodiscard]] IndexState repair(IndexState damage, const std::set<std::string>& on_disk, Parsed& parsed,
+                                    IndexSync& result);
+    /// The runs in an index in memory: the file's where it could be read, brought up to date.
+    [[nodiscard]] IndexState sync_in_memory(const std::set<std::string>& on_disk, Parsed& parsed,
+                                            IndexSync& result);
+    /// Adds what the open index doesn't list and drops what is gone, in one short write transaction
+    /// (none when nothing changed), the manifests read before it.
+    [[nodiscard]] IndexState bring_up_to_date(const std::set<std::string>& on_disk, Parsed& parsed,
+                                              IndexSync& result);
+    [[nodiscard]] std::vector<IndexedRun> select(const QString& where, const QString& key,
+                                                 std::string* failure = nullptr) const;
 
     std::filesystem::path database_;
     std::filesystem::path root_;
     QString connection_;
     bool open_ = false;
+    bool readable_ = false;
 };
