@@ -3,6 +3,7 @@
 #include "bending_measures.h"
 #include "path_text.h"
 #include "record_lines.h"
+#include "recorded_figures.h"
 #include "reopened_event.h"
 #include "section_results.h"
 #include "torn_tail.h"
@@ -50,6 +51,9 @@ std::string replay_record(const RecordReading& reading, const std::string& file,
             return refusal(e.event + " without the figures of both planes.");
         std::optional<Capture> capture;
         try {
+            if (is_capture_event(e.event))
+                if (std::optional<std::string> why = figures_disagreement(e, run.settings().SECTION_MAP))
+                    return refusal(*why);
             capture = recorded_capture(recorded, run.settings());
         } catch (const SectionMapError& error) {
             return refusal(error.what());

@@ -4,9 +4,18 @@
 // in the file. What a record holds is described in docs/verification.md ("The run record", "The check
 // column").
 //
+// The file is read line by line, never held whole: what reading costs beyond the events it gives is
+// one line, and a line longer than any the program writes (64 KiB) is refused with its number, torn or
+// not. Only a regular file is read (record_source.h); a UTF-8 byte-order mark before the header (a
+// spreadsheet writes one) is passed over.
+//
 // A record is refused when it is no run record, is of other channels than the configuration's, or
 // holds a line the program can't take for one of its events (another width than the header's, a
-// number that isn't one, an unknown event, an event out of order). A last line cut short (no line
+// number that isn't one, an unknown event, an event out of order) or could never have written (a
+// count of frames below 0, a mean or zero that is not finite, a spread below 0 or not finite where the
+// mean is worth two frames or more, an orientation other than 0, 90, 180 or 270). Whether a capture's
+// figures follow from its means needs the section map: recorded_figures.h. A "reopened" line may stand
+// right after the header (a record of its header alone, reopened). A last line cut short (no line
 // end: the program stopped while writing it) is left out with a note. A check that no longer matches
 // still gives the events, with the first line that doesn't match: such a record can be read, not
 // continued. Records of the earlier columns (no plan, criterion and check) are read as well, with the
@@ -68,7 +77,8 @@ struct RecordRead {
 };
 
 /// Reads the record file at `path` for a configuration of `channels` (in any order, repeats allowed,
-/// as the header takes them).
+/// as the header takes them). A file that can't be read is refused without a line: "<file>: can't be
+/// read: <the reason>." ("permission denied", "it is a directory", "it is not a regular file").
 [[nodiscard]] RecordRead read_record(const std::filesystem::path& path, const std::vector<int>& channels);
 
 /// Reads a record's whole text; `file` is how the messages name it.

@@ -318,10 +318,12 @@ TEST(ReopenedRun, ALineChangedByHandIsNamedAndTheRunOpensReadOnly) {
         first_part(old);
         record = old.run->record().path();
     }
-    // One digit of the first capture's plane A axial strain, line 5.
+    // One digit of the first capture's channel 1 spread, line 5 (a figure changed alone would no longer
+    // follow from the means, and the line would be refused).
     std::string text = text_of(record);
     const std::size_t line5 = text.find(",capture,");
-    const std::size_t digit = text.find_first_of("123456789", text.find(",40,", line5) + 4);
+    const std::size_t digit =
+        text.find_first_of("123456789", text.find(',', text.find(",40,", line5) + 4) + 1);
     text[digit] = text[digit] == '9' ? '8' : static_cast<char>(text[digit] + 1);
     write_text(record, text);
 

@@ -50,7 +50,8 @@ Capture capture(int number, int orientation, ProbeEnd end, const ChannelMap& zer
     c.time = time_of(number);
     c.label = {"10 kN", orientation, end};
     c.frames = 250 + number;
-    c.channels = {{1, {0.1 + 0.2, 1e-300}}, {2, {-0.0, NAN_VALUE}}, {3, {1e16, INF}}};
+    // A NaN spread where the mean is worth a single frame, the only place the program writes one.
+    c.channels = {{1, {0.1 + 0.2, 1e-300}}, {2, {-0.0, NAN_VALUE, 1.0}}, {3, {1e16, 1e300}}};
     c.zero = zero;
     c.a = {{1500.25, 3.5, -4.75, 5.902753594, -0.75 * std::numbers::pi, 0.39344}, "Class 3", {}};
     c.b = {{NAN_VALUE, -INF, 2.0, INF, 1.0 / 3.0, NAN_VALUE}, "out of class", {}};
@@ -357,11 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OrderCase{"AdviceBeforeBaseline",
                               {advice_event(SUBJECT, "t", std::nullopt)},
                               2,
-                              "advice out of order: no baseline was captured before it."},
-                    OrderCase{"ReopenedFirst",
-                              {reopened_event(SUBJECT, "t", "1.4.0")},
-                              2,
-                              "reopened 1.4.0 out of order: no event was recorded before it."}),
+                              "advice out of order: no baseline was captured before it."}),
     [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
 // ---- a changed record is read, not continued ----
