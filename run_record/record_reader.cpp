@@ -36,6 +36,11 @@ struct Refusal {
     std::string reason;
 };
 
+// What an EventSink refused an event with, as it said it.
+struct TakerRefusal {
+    std::string message;
+};
+
 std::vector<int> ascending(std::vector<int> channels) {
     std::sort(channels.begin(), channels.end());
     channels.erase(std::unique(channels.begin(), channels.end()), channels.end());
@@ -540,7 +545,7 @@ int line_ends_in(std::string_view text, const CsvRecord& record) {
 
 // Every line after the header, with its check followed, its event read and its order kept.
 void take_lines(RecordLines& lines, const std::string& file, int line, std::string chain,
-                RecordReading& reading) {
+                const EventSink& take, RecordReading& reading) {
     const bool checked = !reading.lacks(CHECK_COLUMN);
     RunOrder order;
     while (const std::optional<CsvRecord> next = lines.next(line)) {
@@ -578,14 +583,17 @@ void take_lines(RecordLines& lines, const std::string& file, int line, std::stri
             recorded.check = record.fields.back();
         order.follow(recorded);
         reading.last_check = recorded.check;
-        reading.events.push_back(std::move(recorded));
+        if (!take)
+            reading.events.push_back(std::move(recorded));
+        else if (std::optional<std::string> refusal = take(std::move(recorded)))
+            throw TakerRefusal{std::move(*refusal)};
         line += line_ends_in(text, record);
         reading.whole_size = lines.offset() + record.end;
     }
 }
 
-RecordReading read_or_refuse(RecordSource& source, const std::string& file,
-                             const std::vector<int>& channels) {
+RecordReading read_or_refuse(RecordSource& source, const std::string& file, const std::vector<int>& channels,
+                             const EventSink& take) {
     RecordLines lines(source);
     lines.skip_byte_order_mark();
     const std::optional<CsvRecord> header = lines.next(1);
@@ -602,35 +610,44 @@ RecordReading read_or_refuse(RecordSource& source, const std::string& file,
     take_header(header->fields, ascending(channels), reading);
     reading.whole_size = lines.offset() + header->end;
     const std::string chain = chain_start(text.substr(header->begin, header->last_separator - header->begin));
-    take_lines(lines, file, 1 + line_ends_in(text, *header), chain, reading);
+    take_lines(lines, file, 1 + line_ends_in(text, *header), chain, take, reading);
     return reading;
 }
 
-RecordRead read_from(RecordSource& source, const std::string& file, const std::vector<int>& channels) {
-    try {
-        return {read_or_refuse(source, file, channels), {}};
-    } catch (const Refusal& refusal) {
-        return {std::nullopt, file + ", line " + std::to_string(refusal.line) + ": " + refusal.reason};
-    } catch (const RecordSourceError& error) {
-        return {std::nullopt, file + ": can't be read: " + error.what() + "."};
-    }
-}
 } // namespace
 
 bool RecordReading::lacks(std::string_view column) const {
     return std::find(absent_columns.begin(), absent_columns.end(), column) != absent_columns.end();
 }
 
+RecordRead read_record_from(RecordSource& source, const std::string& file, const std::vector<int>& channels,
+                            const EventSink& take) {
+    try {
+        return {read_or_refuse(source, file, channels, take), {}};
+    } catch (const Refusal& refusal) {
+        return {std::nullopt, file + ", line " + std::to_string(refusal.line) + ": " + refusal.reason};
+    } catch (const TakerRefusal& refusal) {
+        return {std::nullopt, refusal.message};
+    } catch (const RecordSourceError& error) {
+        return {std::nullopt, file + ": can't be read: " + error.what() + "."};
+    }
+}
+
 RecordRead read_record_text(std::string_view text, const std::string& file,
                             const std::vector<int>& channels) {
     TextSource source(text);
-    return read_from(source, file, channels);
+    return read_record_from(source, file, channels);
 }
 
 RecordRead read_record(const std::filesystem::path& path, const std::vector<int>& channels) {
+    return read_record(path, channels, {});
+}
+
+RecordRead read_record(const std::filesystem::path& path, const std::vector<int>& channels,
+                       const EventSink& take) {
     const std::string file = path_text(path);
     RecordFileSource source(path);
     if (!source.refusal().empty())
         return {std::nullopt, file + ": can't be read: " + source.refusal() + "."};
-    return read_from(source, file, channels);
+    return read_record_from(source, file, channels, take);
 }

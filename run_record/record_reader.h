@@ -23,9 +23,11 @@
 // frame counts).
 
 #include "record_lines.h"
+#include "record_source.h"
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,9 +46,9 @@ struct RecordedEvent {
 
 /// A record as read.
 struct RecordReading {
-    std::vector<std::string> header; ///< the header's column names, as in the file
-    std::vector<int> channels;       ///< the record's channels, ascending
-    std::vector<RecordedEvent> events;
+    std::vector<std::string> header;   ///< the header's column names, as in the file
+    std::vector<int> channels;         ///< the record's channels, ascending
+    std::vector<RecordedEvent> events; ///< empty when they were handed to an EventSink
     /// The columns of the program's record that the file lacks: "plan", "criterion", "check" and each
     /// "ch<N>_n_eff" (the first version), or the "ch<N>_n_eff" alone (the second): it was written by an
     /// earlier version, and whatever those cells would say is the caller's default.
@@ -76,10 +78,23 @@ struct RecordRead {
     std::string refusal;                  ///< "<file>, line <n>: <reason>"; empty when read
 };
 
+/// Where the reader hands each event as soon as it is read, in the file's order. It returns why the
+/// event can't be taken ("<file>, line <n>: <reason>"), which ends the reading with that refusal, or
+/// nothing to read on. Events handed on are not kept: a run rebuilt this way holds its record's events
+/// once, in the run, whatever the record's length.
+using EventSink = std::function<std::optional<std::string>(RecordedEvent&&)>;
+
 /// Reads the record file at `path` for a configuration of `channels` (in any order, repeats allowed,
 /// as the header takes them). A file that can't be read is refused without a line: "<file>: can't be
 /// read: <the reason>." ("permission denied", "it is a directory", "it is not a regular file").
 [[nodiscard]] RecordRead read_record(const std::filesystem::path& path, const std::vector<int>& channels);
+/// The same, each event handed to `take` instead of kept in RecordReading::events.
+[[nodiscard]] RecordRead read_record(const std::filesystem::path& path, const std::vector<int>& channels,
+                                     const EventSink& take);
+/// Reads a record from `source`; `file` is how the messages name it. Events go to `take` when given,
+/// else into RecordReading::events.
+[[nodiscard]] RecordRead read_record_from(RecordSource& source, const std::string& file,
+                                          const std::vector<int>& channels, const EventSink& take = {});
 
 /// Reads a record's whole text; `file` is how the messages name it.
 [[nodiscard]] RecordRead read_record_text(std::string_view text, const std::string& file,
