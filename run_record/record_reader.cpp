@@ -501,10 +501,15 @@ public:
     [[nodiscard]] std::size_t offset() const { return offset_; }
 
 private:
-    // No line the program writes comes near this: its cells are numbers of at most 24 characters, the
-    // channels' (at most a few dozen), texts typed into fields of 120 characters (at most 4 bytes each,
-    // twice over when quoted), the plan's and criterion's names and the class names. A longer line is
-    // no line of a run record, and a file that is one line without end is not held whole to find that.
+    // No line the program writes comes near this: its cells are about 80 numbers of at most 24
+    // characters (four per channel, 14 for the planes, 6 for the adjustment), the texts typed into the
+    // dialogs' fields of 120 characters (8 of them, at most 4 bytes a character, twice over where quoted:
+    // under 8 KiB together), the version, the plan's name, and the two class names and the criterion's
+    // name as the configuration spells them (a few dozen bytes each in any configuration in use; the
+    // configuration itself takes names up to 16 MiB, and one of more than some 15 KiB would give lines
+    // past this bound). A
+    // longer line is no line of a run record, and a file that is one line without end is not held whole
+    // to find that out.
     static constexpr std::size_t LONGEST_LINE = 64 * 1024;
     static constexpr std::size_t CHUNK = 64 * 1024;
 
