@@ -507,9 +507,8 @@ private:
     // under 8 KiB together), the version, the plan's name, and the two class names and the criterion's
     // name as the configuration spells them (a few dozen bytes each in any configuration in use; the
     // configuration itself takes names up to 16 MiB, and one of more than some 15 KiB would give lines
-    // past this bound). A
-    // longer line is no line of a run record, and a file that is one line without end is not held whole
-    // to find that out.
+    // past this bound). A longer line is no line of a run record, and a file that is one line without
+    // end is not held whole to find that out.
     static constexpr std::size_t LONGEST_LINE = 64 * 1024;
     static constexpr std::size_t CHUNK = 64 * 1024;
 
