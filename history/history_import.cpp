@@ -70,18 +70,14 @@ struct Weighing {
 
 [[nodiscard]] std::optional<ReadRecord>
 record_summary(const std::filesystem::path& path, const std::vector<int>& channels, std::string& refusal) {
-    const RecordRead read = read_record(path, channels);
-    if (!read.reading) {
-        refusal = read.refusal;
-        return std::nullopt;
-    }
-    if (read.reading->events.empty()) {
-        refusal = path_text(path.filename()) + ": a record without events";
-        return std::nullopt;
-    }
-    ReadRecord r{path, {}, local_time(read.reading->events.front().event.time)};
-    for (const RecordedEvent& e : read.reading->events) {
+    // The events taken as they are read, none kept: a record's length costs no memory here.
+    ReadRecord r{path, {}, {}};
+    bool any = false;
+    const RecordRead read = read_record(path, channels, [&](RecordedEvent&& e) {
         const RecordEvent& ev = e.event;
+        if (!any)
+            r.first = local_time(ev.time);
+        any = true;
         if (!ev.subject.machine.empty())
             r.summary.machine = ev.subject.machine;
         if (!ev.subject.operator_name.empty())
@@ -95,6 +91,15 @@ record_summary(const std::filesystem::path& path, const std::vector<int>& channe
         if (!ev.criterion.empty())
             r.summary.criterion = ev.criterion;
         r.summary.date = ev.time;
+        return std::optional<std::string>();
+    });
+    if (!read.reading) {
+        refusal = read.refusal;
+        return std::nullopt;
+    }
+    if (!any) {
+        refusal = path_text(path.filename()) + ": a record without events";
+        return std::nullopt;
     }
     if (r.summary.machine.empty()) {
         refusal = path_text(path.filename()) + ": a record that names no machine";

@@ -3,6 +3,7 @@
 #include "bending_measures.h"
 #include "path_text.h"
 #include "record_lines.h"
+#include "recorded_figures.h"
 #include "reopened_event.h"
 #include "section_results.h"
 #include "torn_tail.h"
@@ -39,24 +40,45 @@ std::optional<Capture> recorded_capture(const RecordedEvent& recorded, const Set
     return capture;
 }
 
+namespace {
+// One event taken into `run` and then `adjustment`; why not, "<file>, line <n>: <reason>", when it can't be.
+std::optional<std::string> take_event(const RecordedEvent& recorded, const std::string& file,
+                                      VerificationRun& run, AdjustmentRun& adjustment) {
+    const auto refusal = [&](const std::string& reason) {
+        return file + ", line " + std::to_string(recorded.line) + ": " + reason;
+    };
+    const RecordEvent& e = recorded.event;
+    if (is_capture_event(e.event) && (!e.plane_a || !e.plane_b))
+        return refusal(e.event + " without the figures of both planes.");
+    std::optional<Capture> capture;
+    try {
+        if (is_capture_event(e.event))
+            if (std::optional<std::string> why = figures_disagreement(e, run.settings().SECTION_MAP))
+                return refusal(*why);
+        capture = recorded_capture(recorded, run.settings());
+    } catch (const SectionMapError& error) {
+        return refusal(error.what());
+    }
+    if (const std::optional<std::string> why = run.restore(recorded, capture))
+        return refusal(*why);
+    adjustment.restore(e, capture);
+    return std::nullopt;
+}
+
+// The record read with each event taken into `run` and `adjustment` as it comes, so that the events are
+// held once, in the run, however long the record is.
+RecordRead read_into(const std::filesystem::path& path, VerificationRun& run, AdjustmentRun& adjustment) {
+    const std::string file = path_text(path);
+    return read_record(path, run.settings().CHANNELS,
+                       [&](RecordedEvent&& recorded) { return take_event(recorded, file, run, adjustment); });
+}
+} // namespace
+
 std::string replay_record(const RecordReading& reading, const std::string& file, VerificationRun& run,
                           AdjustmentRun& adjustment) {
     for (const RecordedEvent& recorded : reading.events) {
-        const auto refusal = [&](const std::string& reason) {
-            return file + ", line " + std::to_string(recorded.line) + ": " + reason;
-        };
-        const RecordEvent& e = recorded.event;
-        if (is_capture_event(e.event) && (!e.plane_a || !e.plane_b))
-            return refusal(e.event + " without the figures of both planes.");
-        std::optional<Capture> capture;
-        try {
-            capture = recorded_capture(recorded, run.settings());
-        } catch (const SectionMapError& error) {
-            return refusal(error.what());
-        }
-        if (const std::optional<std::string> why = run.restore(recorded, capture))
-            return refusal(*why);
-        adjustment.restore(e, capture);
+        if (std::optional<std::string> refusal = take_event(recorded, file, run, adjustment))
+            return std::move(*refusal);
     }
     return {};
 }
@@ -97,19 +119,18 @@ RunOutcome reopen_run(const std::filesystem::path& path, VerificationRun& run, A
         return refused("Open refused: this run has captures of its own. Open a run's record before the "
                        "first capture.");
     const Settings settings = run.settings();
-    const RecordRead read = read_record(path, settings.CHANNELS);
-    if (!read.reading)
-        return refused(read.refusal);
-    const RecordReading& reading = *read.reading;
     const std::string file = path_text(path);
+    std::optional<RecordReading> first;
     {
-        // Tried on a run of its own first, so that a refusal changes nothing.
+        // Read into a run of its own first, so that a refusal changes nothing.
         VerificationRun trial(settings);
         AdjustmentRun trial_adjustment(trial);
-        if (std::string refusal = replay_record(reading, file, trial, trial_adjustment); !refusal.empty())
-            return refused(std::move(refusal));
+        RecordRead read = read_into(path, trial, trial_adjustment);
+        if (!read.reading)
+            return refused(std::move(read.refusal));
+        first = std::move(read.reading);
     }
-
+    const RecordReading& reading = *first;
     const std::string name = path_text(path.filename());
     const bool continued = !read_only_reason && reading.continuable() && !reading.earlier_version();
     std::string torn;
@@ -123,9 +144,18 @@ RunOutcome reopen_run(const std::filesystem::path& path, VerificationRun& run, A
                std::to_string(reading.torn_line - 1) + ".";
     }
 
+    // Read again into the run itself, which gives what the trial gave unless the file changed meanwhile.
+    VerificationRun before = std::move(run);
     run = VerificationRun(settings);
     adjustment.reset();
-    (void)replay_record(reading, file, run, adjustment); // as on the trial run
+    const RecordRead again = read_into(path, run, adjustment);
+    if (!again.reading || again.reading->last_check != reading.last_check ||
+        again.reading->chain_broken_line != reading.chain_broken_line ||
+        again.reading->absent_columns != reading.absent_columns) {
+        run = std::move(before);
+        adjustment.reset();
+        return refused("Open refused: " + file + " changed while it was read. Open it again.");
+    }
     RunOutcome outcome{false, "Reopened " + name + ": " + captures_text(run) + ".", false, false};
     // A read-only run keeps its record too, unwritten, for the file name and last check its report states.
     run.continue_record(RunRecordFile::continued(path, record_header(settings.CHANNELS), reading.last_check));

@@ -2,9 +2,11 @@
 
 #include "angle_units.h"
 #include "csv_record.h"
+#include "number_format.h"
 #include "number_reading.h"
 #include "path_text.h"
 #include "record_check.h"
+#include "record_source.h"
 #include "reopened_event.h"
 #include "utf8_text.h"
 
@@ -12,12 +14,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <map>
-#include <sstream>
-#include <system_error>
 #include <utility>
 
 namespace {
@@ -28,11 +27,18 @@ constexpr std::string_view SECOND_VERSION_COLUMNS[] = {"plan", "criterion", CHEC
 constexpr std::string_view PLANE_NUMBER_COLUMNS[] = {"eps_ax",    "eps_bx",  "eps_by",
                                                      "eps_b_mag", "phi_deg", "percent_bending"};
 constexpr std::string_view PLANE_CLASS_COLUMN = "class";
+// How far the probe can be turned in the grips (capture.h).
+constexpr long long ORIENTATIONS_DEG[] = {0, 90, 180, 270};
 
 // What makes the reader refuse, at a line.
 struct Refusal {
     int line;
     std::string reason;
+};
+
+// What an EventSink refused an event with, as it said it.
+struct TakerRefusal {
+    std::string message;
 };
 
 std::vector<int> ascending(std::vector<int> channels) {
@@ -217,6 +223,41 @@ std::optional<PlaneFigures> plane_of(const LineCells& cells, const std::string& 
     return figures;
 }
 
+// A mean or a zero: the program takes neither from frames whose mean is not finite.
+double finite_number(const LineCells& cells, const std::string& column) {
+    const double value = cells.required_number(column);
+    if (!std::isfinite(value))
+        throw Refusal{cells.line(), column + " is " + in_quotes(cells.text(column)) +
+                                        ", where the program records finite means only."};
+    return value;
+}
+
+// A standard deviation: 0 or more, and NaN only for a mean of fewer than two frames (a channel may be
+// missing from some frames), where it says nothing. `worth`: the mean's effective frames where recorded,
+// else the line's frames.
+double spread(const LineCells& cells, const std::string& column, double worth) {
+    const double value = cells.required_number(column);
+    if (std::isnan(value) && worth < 2.0)
+        return value;
+    if (!std::isfinite(value) || value < 0.0)
+        throw Refusal{cells.line(),
+                      column + " is " + in_quotes(cells.text(column)) +
+                          ", which is no standard deviation of a mean worth " +
+                          (worth == std::floor(worth) ? std::to_string(static_cast<long long>(worth))
+                                                      : format_shortest(worth)) +
+                          " frames."};
+    return value;
+}
+
+// How many independent frames a mean is worth: at least 1 where known (an empty cell: 0, not known).
+double effective_frames(const LineCells& cells, const std::string& column) {
+    const std::optional<double> value = cells.number(column);
+    if (value && !(std::isfinite(*value) && *value >= 1.0))
+        throw Refusal{cells.line(), column + " is " + in_quotes(cells.text(column)) +
+                                        ", where a mean is worth 1 frame or more."};
+    return value.value_or(0.0);
+}
+
 RecordEvent event_of(const LineCells& cells, const std::vector<int>& channels) {
     RecordEvent e;
     e.time = cells.text("time");
@@ -228,20 +269,26 @@ RecordEvent event_of(const LineCells& cells, const std::vector<int>& channels) {
     e.subject.probe_calibration_due = cells.text("probe_calibration_due");
     e.load = cells.text("load");
     if (const std::optional<long long> orientation = cells.integer("orientation_deg")) {
-        if (*orientation < std::numeric_limits<int>::min() || *orientation > std::numeric_limits<int>::max())
+        if (std::find(std::begin(ORIENTATIONS_DEG), std::end(ORIENTATIONS_DEG), *orientation) ==
+            std::end(ORIENTATIONS_DEG))
             throw Refusal{cells.line(), "orientation_deg is " + in_quotes(cells.text("orientation_deg")) +
-                                            ", which is not a whole number of degrees."};
+                                            ", where the probe is turned by 0, 90, 180 or 270 degrees."};
         e.orientation_deg = static_cast<int>(*orientation);
     }
     e.frames = cells.integer("frames");
+    if (e.frames && *e.frames < 0)
+        throw Refusal{cells.line(), "frames is " + in_quotes(cells.text("frames")) + ", below 0 frames."};
     for (const int channel : channels) {
         const std::string prefix = "ch" + std::to_string(channel) + "_";
-        if (!cells.text(prefix + "mean").empty() || !cells.text(prefix + "std").empty())
-            e.channels[channel] = {cells.required_number(prefix + "mean"),
-                                   cells.required_number(prefix + "std"),
-                                   cells.number(prefix + "n_eff").value_or(0.0)};
-        if (const std::optional<double> zero = cells.number(prefix + "zero"))
-            e.zero[channel] = *zero;
+        if (!cells.text(prefix + "mean").empty() || !cells.text(prefix + "std").empty()) {
+            const double worth = effective_frames(cells, prefix + "n_eff");
+            const double mean = finite_number(cells, prefix + "mean");
+            const double std_dev = spread(cells, prefix + "std",
+                                          worth != 0.0 ? worth : static_cast<double>(e.frames.value_or(0)));
+            e.channels[channel] = {mean, std_dev, worth};
+        }
+        if (cells.number(prefix + "zero"))
+            e.zero[channel] = finite_number(cells, prefix + "zero");
     }
     e.plane_a = plane_of(cells, "A");
     e.plane_b = plane_of(cells, "B");
@@ -380,15 +427,14 @@ public:
                 throw out_of_order(no_baseline);
             break;
         case Kind::reopened:
-            if (!any_)
-                throw out_of_order("no event was recorded before it");
+            // Also right after the header: a record of its header alone (its first event's line never
+            // written) is reopened as a run with nothing in it.
             recorded.version = argument;
             break;
         case Kind::plan:
         case Kind::criterion:
             break;
         }
-        any_ = true;
     }
 
 private:
@@ -407,16 +453,108 @@ private:
     std::map<int, int> deleted_on_; ///< capture number to the line that deleted it
     bool baseline_ = false;
     int trial_line_ = 0; ///< the trial move not yet captured after; 0 when none is
-    bool any_ = false;
 };
 
+// The record's CSV lines one at a time, read as they come so that only the line at hand is held: a
+// record of a million captures takes no more memory for its text than one of a single capture.
+class RecordLines {
+public:
+    explicit RecordLines(RecordSource& source) : source_(source) {}
+
+    // A UTF-8 byte-order mark at the file's start (a spreadsheet writes one) is no part of the header.
+    void skip_byte_order_mark() {
+        constexpr std::string_view MARK = "\xEF\xBB\xBF";
+        while (buffer_.size() < MARK.size() && fill()) {
+        }
+        if (std::string_view(buffer_).starts_with(MARK))
+            start_ = MARK.size();
+    }
+
+    // The next line (one CSV record, which may span lines of the file inside quotes), starting on file
+    // line `line`; its offsets are into text(). Nothing at the end of the file. A line longer than
+    // LONGEST_LINE is refused, torn or not, before more of it than the bound is held.
+    [[nodiscard]] std::optional<CsvRecord> next(int line) {
+        for (;;) {
+            if (start_ < buffer_.size()) {
+                CsvRecord record = read_csv_record(buffer_, start_);
+                if (record.ended || !record.error.empty() || end_) {
+                    if (record.end - record.begin > LONGEST_LINE)
+                        throw too_long(line);
+                    start_ = record.end;
+                    return record;
+                }
+            } else if (end_) {
+                return std::nullopt;
+            }
+            if (buffer_.size() - start_ > LONGEST_LINE)
+                throw too_long(line);
+            buffer_.erase(0, start_);
+            offset_ += start_;
+            start_ = 0;
+            (void)fill();
+        }
+    }
+
+    // The text the last line's offsets point into.
+    [[nodiscard]] std::string_view text() const { return buffer_; }
+    // The file offset of text()'s first byte.
+    [[nodiscard]] std::size_t offset() const { return offset_; }
+
+private:
+    // No line the program writes comes near this: its cells are about 80 numbers of at most 24
+    // characters (four per channel, 14 for the planes, 6 for the adjustment), the texts typed into the
+    // dialogs' fields of 120 characters (8 of them, at most 4 bytes a character, twice over where quoted:
+    // under 8 KiB together), the version, the plan's name, and the two class names and the criterion's
+    // name as the configuration spells them (a few dozen bytes each in any configuration in use; the
+    // configuration itself takes names up to 16 MiB, and one of more than some 15 KiB would give lines
+    // past this bound). A longer line is no line of a run record, and a file that is one line without
+    // end is not held whole to find that out.
+    static constexpr std::size_t LONGEST_LINE = 64 * 1024;
+    static constexpr std::size_t CHUNK = 64 * 1024;
+
+    static Refusal too_long(int line) {
+        return Refusal{line, "the line is longer than " + std::to_string(LONGEST_LINE) +
+                                 " bytes, which no line of a run record is."};
+    }
+
+    // Reads a chunk more onto the buffer; false at the end of the file.
+    bool fill() {
+        if (end_)
+            return false;
+        const std::size_t had = buffer_.size();
+        buffer_.resize(had + CHUNK);
+        std::size_t got = 0;
+        try {
+            got = source_.read(buffer_.data() + had, CHUNK);
+        } catch (...) {
+            buffer_.resize(had);
+            throw;
+        }
+        buffer_.resize(had + got);
+        end_ = got == 0;
+        return got != 0;
+    }
+
+    RecordSource& source_;
+    std::string buffer_;     // the bytes from offset_ on that are read and not yet all taken
+    std::size_t start_ = 0;  // where in buffer_ the next line starts
+    std::size_t offset_ = 0; // the file offset of buffer_'s first byte
+    bool end_ = false;
+};
+
+int line_ends_in(std::string_view text, const CsvRecord& record) {
+    return static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(record.begin),
+                                       text.begin() + static_cast<std::ptrdiff_t>(record.end), '\n'));
+}
+
 // Every line after the header, with its check followed, its event read and its order kept.
-void take_lines(std::string_view text, const std::string& file, std::size_t offset, int line,
-                std::string chain, RecordReading& reading) {
+void take_lines(RecordLines& lines, const std::string& file, int line, std::string chain,
+                const EventSink& take, RecordReading& reading) {
     const bool checked = !reading.lacks(CHECK_COLUMN);
     RunOrder order;
-    while (offset < text.size()) {
-        const CsvRecord record = read_csv_record(text, offset);
+    while (const std::optional<CsvRecord> next = lines.next(line)) {
+        const CsvRecord& record = *next;
+        const std::string_view text = lines.text();
         if (!record.error.empty())
             throw Refusal{line, "not CSV: " + record.error + "."};
         if (!record.ended) {
@@ -449,60 +587,71 @@ void take_lines(std::string_view text, const std::string& file, std::size_t offs
             recorded.check = record.fields.back();
         order.follow(recorded);
         reading.last_check = recorded.check;
-        reading.events.push_back(std::move(recorded));
-        line += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(record.begin),
-                                            text.begin() + static_cast<std::ptrdiff_t>(record.end), '\n'));
-        offset = record.end;
-        reading.whole_size = offset;
+        if (!take)
+            reading.events.push_back(std::move(recorded));
+        else if (std::optional<std::string> refusal = take(std::move(recorded)))
+            throw TakerRefusal{std::move(*refusal)};
+        line += line_ends_in(text, record);
+        reading.whole_size = lines.offset() + record.end;
     }
 }
 
-RecordReading read_or_refuse(std::string_view text, const std::string& file,
-                             const std::vector<int>& channels) {
-    if (text.empty())
+RecordReading read_or_refuse(RecordSource& source, const std::string& file, const std::vector<int>& channels,
+                             const EventSink& take) {
+    RecordLines lines(source);
+    lines.skip_byte_order_mark();
+    const std::optional<CsvRecord> header = lines.next(1);
+    if (!header)
         throw Refusal{1, "not a run record: the file is empty."};
-    const CsvRecord header = read_csv_record(text, 0);
-    if (!header.error.empty())
-        throw Refusal{1, "not a run record: its first line is not CSV (" + header.error + ")."};
-    if (!header.ended)
+    if (!header->error.empty())
+        throw Refusal{1, "not a run record: its first line is not CSV (" + header->error + ")."};
+    if (!header->ended)
         throw Refusal{1, "not a run record: the header is cut short (it has no line end)."};
-    if (!is_valid_utf8(text.substr(0, header.end)))
+    const std::string_view text = lines.text();
+    if (!is_valid_utf8(text.substr(header->begin, header->end - header->begin)))
         throw Refusal{1, "not a run record: the header is not UTF-8 text."};
     RecordReading reading;
-    take_header(header.fields, ascending(channels), reading);
-    reading.whole_size = header.end;
-    const int next_line =
-        1 + static_cast<int>(
-                std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(header.end), '\n'));
-    const std::string chain = chain_start(text.substr(0, header.last_separator));
-    take_lines(text, file, header.end, next_line, chain, reading);
+    take_header(header->fields, ascending(channels), reading);
+    reading.whole_size = lines.offset() + header->end;
+    const std::string chain = chain_start(text.substr(header->begin, header->last_separator - header->begin));
+    take_lines(lines, file, 1 + line_ends_in(text, *header), chain, take, reading);
     return reading;
 }
+
 } // namespace
 
 bool RecordReading::lacks(std::string_view column) const {
     return std::find(absent_columns.begin(), absent_columns.end(), column) != absent_columns.end();
 }
 
-RecordRead read_record_text(std::string_view text, const std::string& file,
-                            const std::vector<int>& channels) {
+RecordRead read_record_from(RecordSource& source, const std::string& file, const std::vector<int>& channels,
+                            const EventSink& take) {
     try {
-        return {read_or_refuse(text, file, channels), {}};
+        return {read_or_refuse(source, file, channels, take), {}};
     } catch (const Refusal& refusal) {
         return {std::nullopt, file + ", line " + std::to_string(refusal.line) + ": " + refusal.reason};
+    } catch (const TakerRefusal& refusal) {
+        return {std::nullopt, refusal.message};
+    } catch (const RecordSourceError& error) {
+        return {std::nullopt, file + ": can't be read: " + error.what() + "."};
     }
 }
 
+RecordRead read_record_text(std::string_view text, const std::string& file,
+                            const std::vector<int>& channels) {
+    TextSource source(text);
+    return read_record_from(source, file, channels);
+}
+
 RecordRead read_record(const std::filesystem::path& path, const std::vector<int>& channels) {
+    return read_record(path, channels, {});
+}
+
+RecordRead read_record(const std::filesystem::path& path, const std::vector<int>& channels,
+                       const EventSink& take) {
     const std::string file = path_text(path);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return {std::nullopt, file + ": can't be read: there is no such file."};
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in)
-        text << in.rdbuf();
-    if (!in || in.bad())
-        return {std::nullopt, file + ": can't be read."};
-    return read_record_text(text.str(), file, channels);
+    RecordFileSource source(path);
+    if (!source.refusal().empty())
+        return {std::nullopt, file + ": can't be read: " + source.refusal() + "."};
+    return read_record_from(source, file, channels, take);
 }

@@ -5,6 +5,8 @@
 #include "adjustment_run.h"
 #include "csv_reader.h"
 #include "file_bytes.h"
+#include "number_format.h"
+#include "record_check.h"
 #include "record_lines.h"
 #include "report_csv.h"
 #include "run_reopening.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -308,6 +311,154 @@ INSTANTIATE_TEST_SUITE_P(
             3, "the criterion \"Fatigue tests (4.00 %)\" is not one of this configuration's."}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
+// ---- what the program could never have written, its checks made to match ----
+
+// `text`'s lines (CRLF each, none inside quotes here) split at their commas.
+std::vector<std::vector<std::string>> cells_of(const std::string& text) {
+    std::vector<std::vector<std::string>> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        std::vector<std::string>& cells = lines.emplace_back();
+        for (std::size_t cell = at;;) {
+            const std::size_t comma = text.find(',', cell);
+            if (comma == std::string::npos || comma > end) {
+                cells.push_back(text.substr(cell, end - cell));
+                break;
+            }
+            cells.push_back(text.substr(cell, comma - cell));
+            cell = comma + 1;
+        }
+        at = end + 2;
+    }
+    return lines;
+}
+
+// The lines joined again, every check worked out anew as the program works them out: a record changed
+// by someone who knows how the checks chain.
+std::string rechained(const std::vector<std::vector<std::string>>& lines) {
+    const auto joined = [](const std::vector<std::string>& cells, std::size_t count) {
+        std::string line;
+        for (std::size_t i = 0; i < count; ++i)
+            line += (i == 0 ? "" : ",") + cells[i];
+        return line;
+    };
+    std::string text = joined(lines[0], lines[0].size()) + "\r\n";
+    std::string chain = chain_start(joined(lines[0], lines[0].size() - 1));
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const ChainedLine line = chained_line(joined(lines[i], lines[i].size() - 1), chain);
+        text += line.line;
+        chain = line.check;
+    }
+    return text;
+}
+
+struct ImpossibleCase {
+    const char* name;
+    const char* column;
+    std::function<std::string(const std::string&)> change; ///< of the first capture's cell, line 5
+    std::string reason_start;                              ///< of the reason after "<file>, line 5: "
+    std::string reason_end;
+};
+
+std::ostream& operator<<(std::ostream& out, const ImpossibleCase& c) {
+    return out << c.name;
+}
+
+class ImpossibleRecord : public ::testing::TestWithParam<ImpossibleCase> {};
+
+// A line changed and its checks made to match again is still refused where it says what the program
+// can't have written: the checks tell a change, not whether the line makes sense.
+TEST_P(ImpossibleRecord, IsRefusedThoughItsChecksMatch) {
+    TempDir dir;
+    fs::path record;
+    {
+        Program old(dir.path());
+        first_part(old);
+        record = old.run->record().path();
+    }
+    std::vector<std::vector<std::string>> lines = cells_of(text_of(record));
+    const std::vector<std::string>& header = lines[0];
+    const std::size_t column =
+        static_cast<std::size_t>(std::find(header.begin(), header.end(), GetParam().column) - header.begin());
+    ASSERT_LT(column, header.size());
+    ASSERT_EQ(lines[4][1], "capture");
+    lines[4][column] = GetParam().change(lines[4][column]);
+    const std::string text = rechained(lines);
+    write_text(record, text);
+
+    Program p(dir.path(), 600);
+    const RunOutcome outcome = p.reopen(record);
+    EXPECT_TRUE(outcome.refused);
+    const std::string at = record.string() + ", line 5: ";
+    EXPECT_TRUE(outcome.message.starts_with(at + GetParam().reason_start)) << outcome.message;
+    EXPECT_TRUE(outcome.message.ends_with(GetParam().reason_end)) << outcome.message;
+    EXPECT_TRUE(p.run->captures().empty());
+    EXPECT_EQ(text_of(record), text);
+}
+
+const std::string NOT_FOLLOWING = ": its figures don't follow from its means.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, ImpossibleRecord,
+    ::testing::Values(
+        // Channel 1 is plane A's 0° gauge: 800 more on it is 200 more axial strain on plane A.
+        ImpossibleCase{"MeanRaisedBy800", "ch1_mean",
+                       [](const std::string& mean) { return format_shortest(std::stod(mean) + 800.0); },
+                       "A_eps_ax is ", NOT_FOLLOWING},
+        ImpossibleCase{"BendingChangedAlone", "B_eps_by",
+                       [](const std::string& by) { return format_shortest(std::stod(by) + 0.5); },
+                       "B_eps_by is ", NOT_FOLLOWING},
+        ImpossibleCase{"DirectionTurned", "A_phi_deg",
+                       [](const std::string& phi) { return format_shortest(std::stod(phi) + 1.0); },
+                       "A_phi_deg is ", NOT_FOLLOWING},
+        ImpossibleCase{"FramesBelowZero", "frames", [](const std::string&) { return std::string("-5"); },
+                       "frames is \"-5\", below 0 frames.", ""},
+        ImpossibleCase{"SpreadNaN", "ch3_std", [](const std::string&) { return std::string("nan"); },
+                       "ch3_std is \"nan\", which is no standard deviation of a mean worth ", " frames."},
+        ImpossibleCase{"MeanNaN", "ch1_mean", [](const std::string&) { return std::string("nan"); },
+                       "ch1_mean is \"nan\", where the program records finite means only.", ""},
+        ImpossibleCase{
+            "OrientationUnknown", "orientation_deg", [](const std::string&) { return std::string("45"); },
+            "orientation_deg is \"45\", where the probe is turned by 0, 90, 180 or 270 degrees.", ""}),
+    [](const ::testing::TestParamInfo<ImpossibleCase>& info) { return std::string(info.param.name); });
+
+// ---- a record of its header alone ----
+
+// As after a first event whose line was never written: it reopens as a run with nothing in it, and
+// stays readable, reopened again and again, with events after its reopened lines.
+TEST(ReopenedRun, ARecordOfItsHeaderAloneReopensAsOftenAsAsked) {
+    TempDir dir;
+    const fs::path record = dir.path() / "alignment_run_20261216_100000.csv";
+    write_text(record, std::string(without_line_end(record_header(test_settings().CHANNELS))) + ",check\r\n");
+    {
+        Program p(dir.path());
+        const RunOutcome outcome = p.reopen(record);
+        ASSERT_FALSE(outcome.refused) << outcome.message;
+        EXPECT_TRUE(outcome.message.starts_with("Reopened alignment_run_20261216_100000.csv: 0 captures"))
+            << outcome.message;
+        EXPECT_FALSE(p.run->read_only());
+    }
+    {
+        Program p(dir.path(), 100);
+        const RunOutcome outcome = p.reopen(record);
+        ASSERT_FALSE(outcome.refused) << outcome.message;
+        EXPECT_FALSE(p.run->read_only());
+        p.capture("10 kN", 0, 1.0);
+    }
+    Program p(dir.path(), 200);
+    const RunOutcome outcome = p.reopen(record);
+    ASSERT_FALSE(outcome.refused) << outcome.message;
+    EXPECT_FALSE(p.run->read_only());
+    EXPECT_EQ(p.run->captures().size(), 1U);
+    const RecordRead read = read_record(record, test_settings().CHANNELS);
+    ASSERT_TRUE(read.reading) << read.refusal;
+    std::vector<std::string> events;
+    for (const RecordedEvent& e : read.reading->events)
+        events.push_back(e.event.event);
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"reopened 9.9.9", "reopened 9.9.9", "capture", "reopened 9.9.9"}));
+}
+
 // ---- read only ----
 
 TEST(ReopenedRun, ALineChangedByHandIsNamedAndTheRunOpensReadOnly) {
@@ -318,10 +469,12 @@ TEST(ReopenedRun, ALineChangedByHandIsNamedAndTheRunOpensReadOnly) {
         first_part(old);
         record = old.run->record().path();
     }
-    // One digit of the first capture's plane A axial strain, line 5.
+    // One digit of the first capture's channel 1 spread, line 5 (a figure changed alone would no longer
+    // follow from the means, and the line would be refused).
     std::string text = text_of(record);
     const std::size_t line5 = text.find(",capture,");
-    const std::size_t digit = text.find_first_of("123456789", text.find(",40,", line5) + 4);
+    const std::size_t digit =
+        text.find_first_of("123456789", text.find(',', text.find(",40,", line5) + 4) + 1);
     text[digit] = text[digit] == '9' ? '8' : static_cast<char>(text[digit] + 1);
     write_text(record, text);
 

@@ -15,11 +15,18 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -50,7 +57,8 @@ Capture capture(int number, int orientation, ProbeEnd end, const ChannelMap& zer
     c.time = time_of(number);
     c.label = {"10 kN", orientation, end};
     c.frames = 250 + number;
-    c.channels = {{1, {0.1 + 0.2, 1e-300}}, {2, {-0.0, NAN_VALUE}}, {3, {1e16, INF}}};
+    // A NaN spread where the mean is worth a single frame, the only place the program writes one.
+    c.channels = {{1, {0.1 + 0.2, 1e-300}}, {2, {-0.0, NAN_VALUE, 1.0}}, {3, {1e16, 1e300}}};
     c.zero = zero;
     c.a = {{1500.25, 3.5, -4.75, 5.902753594, -0.75 * std::numbers::pi, 0.39344}, "Class 3", {}};
     c.b = {{NAN_VALUE, -INF, 2.0, INF, 1.0 / 3.0, NAN_VALUE}, "out of class", {}};
@@ -299,6 +307,27 @@ const RefusalCase REFUSALS[] = {
      "not UTF-8 text."},
     {"DeleteWithoutNumber", [](std::string& t) { replace_in(t, "", ",delete 1,", ",delete 01,"); }, 8,
      "unknown event \"delete 01\"."},
+    // What the program can't have written, its check made to match or not: the check is no authority
+    // on whether a line makes sense.
+    {"FramesBelowZero", [](std::string& t) { replace_in(t, "\r\n", ",500,", ",-5,"); }, 2,
+     "frames is \"-5\", below 0 frames."},
+    {"MeanNotFinite", [](std::string& t) { replace_in(t, "\r\n", ",12.5,0.0625,", ",nan,0.0625,"); }, 2,
+     "ch1_mean is \"nan\", where the program records finite means only."},
+    {"ZeroNotFinite", [](std::string& t) { replace_in(t, ",capture,", ",12.5,", ",inf,"); }, 4,
+     "ch1_zero is \"inf\", where the program records finite means only."},
+    {"SpreadNaNOverManyFrames", [](std::string& t) { replace_in(t, "\r\n", ",0.0625,", ",nan,"); }, 2,
+     "ch1_std is \"nan\", which is no standard deviation of a mean worth 500 frames."},
+    {"SpreadInfinite", [](std::string& t) { replace_in(t, "\r\n", ",0.0625,", ",inf,"); }, 2,
+     "ch1_std is \"inf\", which is no standard deviation of a mean worth 500 frames."},
+    {"SpreadBelowZero", [](std::string& t) { replace_in(t, "\r\n", ",0.0625,", ",-0.0625,"); }, 2,
+     "ch1_std is \"-0.0625\", which is no standard deviation of a mean worth 500 frames."},
+    {"EffectiveFramesBelowOne", [](std::string& t) { replace_in(t, ",capture,", ",1.0,", ",0.5,"); }, 4,
+     "ch2_n_eff is \"0.5\", where a mean is worth 1 frame or more."},
+    {"OrientationUnknown", [](std::string& t) { replace_in(t, ",capture,", ",0,251,", ",45,251,"); }, 4,
+     "orientation_deg is \"45\", where the probe is turned by 0, 90, 180 or 270 degrees."},
+    {"LineBeyondTheBound",
+     [](std::string& t) { replace_in(t, ",capture,", "J. Meier", std::string(70 * 1024, 'J')); }, 4,
+     "the line is longer than 65536 bytes, which no line of a run record is."},
 };
 
 TEST_P(RecordRefusals, NameFileLineAndReasonAndChangeNothing) {
@@ -357,11 +386,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OrderCase{"AdviceBeforeBaseline",
                               {advice_event(SUBJECT, "t", std::nullopt)},
                               2,
-                              "advice out of order: no baseline was captured before it."},
-                    OrderCase{"ReopenedFirst",
-                              {reopened_event(SUBJECT, "t", "1.4.0")},
-                              2,
-                              "reopened 1.4.0 out of order: no event was recorded before it."}),
+                              "advice out of order: no baseline was captured before it."}),
     [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
 // ---- a changed record is read, not continued ----
@@ -434,6 +459,197 @@ INSTANTIATE_TEST_SUITE_P(
                     TornCase{"BeforeTheCr", [](const std::string& l) { return l.size() - 2; }},
                     TornCase{"BeforeTheLf", [](const std::string& l) { return l.size() - 1; }}),
     [](const testing::TestParamInfo<TornCase>& info) { return std::string(info.param.name); });
+
+// ---- what a file holds before, or instead of, the record ----
+
+// A record of its header alone (its first event's line never written), and one reopened then: the
+// reopened line right after the header is the program's own.
+TEST_F(WrittenRecord, OfItsHeaderAloneAndReopenedThenIsRead) {
+    std::ofstream(dir.path() / "header_only.csv", std::ios::binary)
+        << without_line_end(record_header(CHANNELS)) << ",check\r\n";
+    const RecordRead header_only = read_record(dir.path() / "header_only.csv", CHANNELS);
+    ASSERT_TRUE(header_only.reading) << header_only.refusal;
+    EXPECT_TRUE(header_only.reading->events.empty());
+    EXPECT_TRUE(header_only.reading->continuable());
+    EXPECT_TRUE(header_only.reading->last_check.empty());
+
+    write({reopened_event(SUBJECT, "t", "1.4.0"), capture_event(SUBJECT, PLAIN)});
+    const RecordRead reopened = read_record(file.path(), CHANNELS);
+    ASSERT_TRUE(reopened.reading) << reopened.refusal;
+    ASSERT_EQ(reopened.reading->events.size(), 2U);
+    EXPECT_EQ(reopened.reading->events[0].version, "1.4.0");
+    EXPECT_EQ(reopened.reading->events[1].capture_number, 1);
+    EXPECT_TRUE(reopened.reading->continuable());
+}
+
+// A spreadsheet saves UTF-8 with a byte-order mark before the header: passed over, the record reads as
+// without it, its lines' offsets counted from the file's first byte.
+TEST_F(WrittenRecord, ByteOrderMarkBeforeTheHeaderIsPassedOver) {
+    write(every_event());
+    const std::string text = file_bytes(file.path());
+    rewrite("\xEF\xBB\xBF" + text);
+    const RecordRead read = read_record(file.path(), CHANNELS);
+    ASSERT_TRUE(read.reading) << read.refusal;
+    EXPECT_EQ(read.reading->events.size(), every_event().size());
+    EXPECT_TRUE(read.reading->continuable()) << "the chain starts from the header's cells, not the mark";
+    EXPECT_EQ(read.reading->whole_size, text.size() + 3);
+    EXPECT_EQ(read.reading->events[0].line, 2);
+}
+
+struct FileCase {
+    const char* name;
+    fs::path (*make)(const fs::path& dir); ///< what is named as the record; empty: skipped here
+    const char* reason;                    ///< after "<file>: can't be read: "
+};
+std::ostream& operator<<(std::ostream& out, const FileCase& c) {
+    return out << c.name;
+}
+class UnreadableFile : public testing::TestWithParam<FileCase> {};
+
+// Only a regular file is read, and the reason it can't be is the system's, in words, with no line.
+TEST_P(UnreadableFile, IsNamedWithTheReason) {
+    TempDir dir;
+    const fs::path path = GetParam().make(dir.path());
+    if (path.empty())
+        GTEST_SKIP() << "not on this system";
+    const RecordRead read = read_record(path, CHANNELS);
+    EXPECT_FALSE(read.reading);
+    EXPECT_EQ(read.refusal, path_text(path) + ": can't be read: " + GetParam().reason + ".");
+}
+
+const FileCase FILE_CASES[] = {
+    FileCase{"Missing", [](const fs::path& d) { return d / "alignment_run.csv"; }, "there is no such file"},
+    FileCase{"Directory",
+             [](const fs::path& d) {
+                 fs::create_directory(d / "alignment_run.csv");
+                 return d / "alignment_run.csv";
+             },
+             "it is a directory"},
+#ifndef _WIN32
+    // A FIFO with no writer: reading it would wait for ever; it is refused at once.
+    FileCase{"Fifo",
+             [](const fs::path& d) {
+                 const fs::path fifo = d / "alignment_run.csv";
+                 return ::mkfifo(fifo.c_str(), 0600) == 0 ? fifo : fs::path();
+             },
+             "it is not a regular file"},
+    FileCase{"EndlessDevice", [](const fs::path&) { return fs::path("/dev/zero"); },
+             "it is not a regular file"},
+    FileCase{"NoReadPermission",
+             [](const fs::path& d) {
+                 const fs::path record = d / "alignment_run.csv";
+                 std::ofstream(record) << "time\r\n";
+                 fs::permissions(record, fs::perms::owner_write);
+                 // The superuser reads it all the same.
+                 return ::geteuid() == 0 ? fs::path() : record;
+             },
+             "permission denied"},
+#endif
+    FileCase{"LinkToNothing",
+             [](const fs::path& d) {
+                 std::error_code error;
+                 fs::create_symlink(d / "gone.csv", d / "alignment_run.csv", error);
+                 return error ? fs::path() : d / "alignment_run.csv";
+             },
+             "there is no such file"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableFile, testing::ValuesIn(FILE_CASES),
+                         [](const testing::TestParamInfo<FileCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- reading holds one line at a time ----
+
+// A record made up as it is read, `lines` times `line` after `header`, counting what the reader took.
+class MadeUpRecord : public RecordSource {
+public:
+    MadeUpRecord(std::string header, std::string line, long long lines)
+        : header_(std::move(header)), line_(std::move(line)), lines_(lines) {}
+
+    std::size_t read(char* into, std::size_t size) override {
+        std::size_t n = 0;
+        for (; n < size; ++n, ++handed_out) {
+            const std::size_t at = static_cast<std::size_t>(handed_out);
+            if (at < header_.size()) {
+                into[n] = header_[at];
+                continue;
+            }
+            const long long in_lines = handed_out - static_cast<long long>(header_.size());
+            if (lines_ >= 0 && in_lines >= lines_ * static_cast<long long>(line_.size()))
+                break;
+            into[n] = line_[static_cast<std::size_t>(in_lines % static_cast<long long>(line_.size()))];
+        }
+        return n;
+    }
+    long long handed_out = 0; ///< bytes the reader has taken so far
+
+private:
+    std::string header_;
+    std::string line_;
+    long long lines_; ///< -1: the line goes on for ever, no line end in it
+};
+
+std::string record_header_line() {
+    return std::string(without_line_end(record_header(CHANNELS))) + "," + std::string(CHECK_COLUMN) + "\r\n";
+}
+
+// The bound: no line the program writes is as long, and what the reader holds stays near it.
+constexpr long long LINE_BOUND = 64 * 1024;
+
+struct EndlessCase {
+    const char* name;
+    std::string header;
+    std::string line; ///< repeated without end
+    int refused_line;
+};
+std::ostream& operator<<(std::ostream& out, const EndlessCase& c) {
+    return out << c.name;
+}
+class EndlessLine : public testing::TestWithParam<EndlessCase> {};
+
+// A line without end (a file of one endless line, or an endless torn last line) is refused once it
+// passes the bound, with its line number, before the reader has taken much more than the bound.
+TEST_P(EndlessLine, IsRefusedAtTheBoundWithoutBeingHeld) {
+    MadeUpRecord source(GetParam().header, GetParam().line, -1);
+    const RecordRead read = read_record_from(source, "r.csv", CHANNELS);
+    EXPECT_FALSE(read.reading);
+    EXPECT_EQ(read.refusal, "r.csv, line " + std::to_string(GetParam().refused_line) +
+                                ": the line is longer than 65536 bytes, which no line of a run record is.");
+    EXPECT_LE(source.handed_out, static_cast<long long>(GetParam().header.size()) + 3 * LINE_BOUND);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, EndlessLine,
+    testing::Values(EndlessCase{"Header", "", "time,event,", 1},
+                    EndlessCase{"UnquotedAfterTheHeader", record_header_line(), "x", 2},
+                    EndlessCase{"InsideQuotes", record_header_line() + "\"", "a\r\n,", 2}),
+    [](const testing::TestParamInfo<EndlessCase>& info) { return std::string(info.param.name); });
+
+// A long record is read as it comes: when an event reaches its taker, the reader has taken no more of
+// the file than that event's line and a bounded stretch after it, and keeps no event itself.
+TEST(LongRecord, IsReadAsItComesKeepingNoEvent) {
+    constexpr long long LINES = 20000;
+    std::string line = record_line(capture_event(PLAIN_SUBJECT, PLAIN), CHANNELS);
+    line = std::string(without_line_end(line)) + "," + std::string(64, '0') + "\r\n";
+    const std::string header = record_header_line();
+    MadeUpRecord source(header, line, LINES);
+    long long events = 0;
+    long long most_ahead = 0;
+    const RecordRead read = read_record_from(source, "r.csv", CHANNELS, [&](RecordedEvent&& e) {
+        ++events;
+        const long long line_end =
+            static_cast<long long>(header.size()) + static_cast<long long>(line.size()) * (e.line - 1);
+        most_ahead = std::max(most_ahead, source.handed_out - line_end);
+        return std::optional<std::string>();
+    });
+    ASSERT_TRUE(read.reading) << read.refusal;
+    EXPECT_EQ(events, LINES);
+    EXPECT_TRUE(read.reading->events.empty());
+    EXPECT_FALSE(read.reading->continuable()) << "the made-up checks don't match";
+    EXPECT_EQ(read.reading->whole_size, header.size() + static_cast<std::size_t>(LINES) * line.size());
+    EXPECT_LE(most_ahead, 2 * LINE_BOUND);
+}
 
 // ---- the previous version's columns ----
 
