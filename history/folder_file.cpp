@@ -32,6 +32,21 @@ constexpr std::int64_t PIECE = 64 * 1024;
     return true;
 }
 
+// Where a chain of links that ends in nothing (or goes round in a circle) would lead: each link's
+// target in turn, every existing folder on the way resolved.
+[[nodiscard]] fs::path dangling_end(const fs::path& path) {
+    constexpr int MAX_LINKS = 40; // as many as the system follows
+    std::error_code ignored;
+    fs::path at = fs::absolute(path, ignored);
+    for (int hop = 0; hop < MAX_LINKS && fs::is_symlink(fs::symlink_status(at, ignored)); ++hop) {
+        const fs::path next = (at.parent_path() / fs::read_symlink(at, ignored)).lexically_normal();
+        std::error_code error;
+        const fs::path resolved = fs::weakly_canonical(next, error);
+        at = error ? next : resolved; // a circle: its links stay as they are
+    }
+    return at;
+}
+
 [[nodiscard]] FolderEntry led_out(bool is_link, const fs::path& to) {
     return {EntryKind::link_out,
             {},
@@ -129,8 +144,8 @@ FolderEntry folder_entry(const fs::path& folder, const fs::path& path) {
     if (error) {
         // A link to nothing, or in a circle; where it would lead still tells whether it leaves.
         std::error_code ignored;
-        const fs::path would = fs::weakly_canonical(path, ignored);
-        if (!ignored && !lies_in(would, base))
+        const fs::path would = dangling_end(path);
+        if (!lies_in(would, base))
             return led_out(is_link, would);
         const fs::path target = fs::read_symlink(path, ignored);
         return {EntryKind::broken_link,
