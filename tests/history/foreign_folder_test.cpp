@@ -102,6 +102,48 @@ TEST(ForeignHistoryFolder, MachinesLeaveOutLinksOutAndReadNothingUnbounded) {
     }
 }
 
+// Open PDF and Open record hand on only a regular file inside the history, else the reason.
+TEST(ForeignHistoryFolder, KeptFilesOpenedOnlyWhenRegularFilesInside) {
+    if (!FOREIGN_ENTRIES_CAN_BE_MADE)
+        GTEST_SKIP() << "no links and FIFOs here";
+    const struct {
+        const char* what;
+        std::function<bool(const TempDir& dir, const StoredRun& run)> change; ///< on the run's record
+        const char* refusal;                                                  ///< "" when opened
+    } cases[] = {
+        {"as saved", [](const TempDir&, const StoredRun&) { return true; }, ""},
+        {"the record linked to a copy outside",
+         [](const TempDir& d, const StoredRun& r) {
+             fs::copy_file(r.files[3], d.path() / "copy.csv");
+             return fs::remove(r.files[3]) && make_link(d.path() / "copy.csv", r.files[3]);
+         },
+         "a link that leads out of the folder (to "},
+        {"the record a FIFO",
+         [](const TempDir&, const StoredRun& r) { return fs::remove(r.files[3]) && make_fifo(r.files[3]); },
+         "a FIFO, not a file"},
+        {"the record gone", [](const TempDir&, const StoredRun& r) { return fs::remove(r.files[3]); },
+         "missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const StoredRun run =
+            HistoryStore(dir.path() / "history")
+                .add_run(summary("Frame 7", "2026-06-01"), run_files(dir, "20260601_101500", "a"));
+        ASSERT_TRUE(run.ok);
+        ASSERT_TRUE(c.change(dir, run));
+        HistoryOverview overview(dir.path() / "history", dir.path() / "index.sqlite", HistorySettings{});
+        ASSERT_TRUE(overview.load(QDate(2027, 1, 3)).ok);
+        const std::vector<const IndexedRun*> runs = overview.runs_of("frame 7");
+        ASSERT_EQ(runs.size(), 1u);
+        const KeptFile record = overview.kept_file(*runs[0], "record");
+        EXPECT_TRUE(record.listed);
+        EXPECT_EQ(record.refusal.rfind(c.refusal, 0), 0u) << record.refusal;
+        EXPECT_EQ(record.path, std::string(c.refusal).empty() ? run.files[3] : fs::path());
+        EXPECT_FALSE(overview.kept_file(*runs[0], "photo").listed);
+    }
+}
+
 const std::vector<int> CHANNELS{1, 2, 3, 4, 5, 6, 7, 8};
 
 struct ImportCase {
