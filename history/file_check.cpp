@@ -106,10 +106,18 @@ struct RootEntries {
 
 std::vector<fs::path> manifests_under(const fs::path& root) {
     std::vector<fs::path> found;
-    for (const fs::path& machine : root_entries(root).machines)
-        for (const fs::path& path : entries_of(machine))
-            if (is_manifest(path) && folder_entry(root, path).kind != EntryKind::link_out)
-                found.push_back(path);
+    for (const fs::path& machine : root_entries(root).machines) {
+        std::error_code error;
+        for (fs::directory_iterator it(machine, error), end; !error && it != end; it.increment(error)) {
+            // The machine's folder lies inside; an entry of it leaves only by being a link (told by the
+            // listing itself, without asking the share once more for each of thousands of manifests).
+            std::error_code ignored;
+            if (is_manifest(it->path()) &&
+                (!it->is_symlink(ignored) || folder_entry(root, it->path()).kind != EntryKind::link_out))
+                found.push_back(it->path());
+        }
+    }
+    std::sort(found.begin(), found.end());
     return found;
 }
 
