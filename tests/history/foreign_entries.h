@@ -60,7 +60,9 @@ auto within_deadline(const std::vector<std::filesystem::path>& fifos, Work work,
     auto result = std::async(std::launch::async, std::move(work));
     if (result.wait_for(deadline) == std::future_status::timeout) {
         ADD_FAILURE() << "still waiting after " << deadline.count() << " s: blocked on a FIFO";
-#ifndef _WIN32
+#ifdef _WIN32
+        (void)fifos; // no FIFOs here
+#else
         while (result.wait_for(std::chrono::milliseconds(50)) == std::future_status::timeout)
             for (const std::filesystem::path& fifo : fifos)
                 if (const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0)
