@@ -1,51 +1,141 @@
 #include "file_check.h"
 
+#include "folder_file.h"
+#include "machine_name.h"
 #include "manifest.h"
+#include "path_text.h"
 #include "qt_path.h"
 
-#include <QDir>
-#include <QFile>
+#include <QString>
 
 #include <algorithm>
 #include <set>
+#include <system_error>
+
+namespace fs = std::filesystem;
 
 namespace {
 
-[[nodiscard]] bool is_manifest(const QString& name) {
-    return name.endsWith(QLatin1String(MANIFEST_SUFFIX));
+[[nodiscard]] bool is_manifest(const fs::path& path) {
+    return path_text(path.filename()).ends_with(MANIFEST_SUFFIX);
 }
 
-[[nodiscard]] QStringList entries(const QDir& dir, QDir::Filters filters) {
-    return dir.entryList(filters | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+// Every entry of `dir`, whatever it is (links, FIFOs, devices, hidden ones), sorted.
+[[nodiscard]] std::vector<fs::path> entries_of(const fs::path& dir) {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error))
+        found.push_back(it->path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// An entry that can't be taken as a file or a folder, as a finding.
+[[nodiscard]] FileFinding refused(const FolderEntry& entry, const fs::path& path) {
+    switch (entry.kind) {
+    case EntryKind::link_out:
+        return {FileFinding::Kind::link_out, path, entry.words};
+    case EntryKind::broken_link:
+        return {FileFinding::Kind::broken_link, path, entry.words};
+    case EntryKind::special:
+        return {FileFinding::Kind::special, path, entry.words};
+    case EntryKind::missing:
+        return {FileFinding::Kind::missing, path, "missing"};
+    case EntryKind::file:
+    case EntryKind::folder:
+        return {FileFinding::Kind::misplaced, path, entry.words};
+    case EntryKind::unknown:
+        break;
+    }
+    return {FileFinding::Kind::unreadable, path, entry.words};
+}
+
+// The history's root: its machines' folders, and what else is there, as findings.
+struct RootEntries {
+    std::vector<fs::path> machines;
+    std::vector<FileFinding> findings;
+};
+
+[[nodiscard]] RootEntries root_entries(const fs::path& root) {
+    RootEntries out;
+    for (const fs::path& path : entries_of(root)) {
+        const FolderEntry entry = folder_entry(root, path);
+        if (entry.kind == EntryKind::folder && is_machine_folder_name(path_text(path.filename())))
+            out.machines.push_back(path);
+        else if (entry.kind == EntryKind::folder)
+            out.findings.push_back({FileFinding::Kind::misplaced, path,
+                                    "a folder not named as a machine's folder is, so not read"});
+        else if (entry.kind == EntryKind::file)
+            out.findings.push_back({FileFinding::Kind::misplaced, path,
+                                    "a file in the history's root, where only the machines' folders belong"});
+        else
+            out.findings.push_back(refused(entry, path));
+    }
+    return out;
+}
+
+// What became of one listed file: hashed (true when as saved), or a finding.
+[[nodiscard]] bool check_listed(const fs::path& root, const fs::path& path, const ManifestFile& listed,
+                                std::vector<FileFinding>& findings) {
+    const FolderEntry entry = folder_entry(root, path);
+    if (entry.kind != EntryKind::file) {
+        findings.push_back(refused(entry, path));
+        return false;
+    }
+    const FolderFileHash hash = hash_folder_file(root, path, listed.size);
+    if (!hash.refusal.empty())
+        findings.push_back({FileFinding::Kind::unreadable, path, hash.refusal});
+    else if (hash.longer)
+        findings.push_back(
+            {FileFinding::Kind::changed, path,
+             "changed since it was saved (larger than its listed " + bytes_text(listed.size) + ")"});
+    else if (hash.size != listed.size)
+        findings.push_back({FileFinding::Kind::changed, path,
+                            "changed since it was saved (" + bytes_text(hash.size) + ", listed " +
+                                bytes_text(listed.size) + ")"});
+    else if (hash.sha256 != listed.sha256)
+        findings.push_back(
+            {FileFinding::Kind::changed, path,
+             "changed since it was saved (SHA-256 " + hash.sha256 + ", listed " + listed.sha256 + ")"});
+    else
+        return true;
+    return false;
 }
 
 } // namespace
 
-std::vector<std::filesystem::path> manifests_under(const std::filesystem::path& root) {
-    std::vector<std::filesystem::path> found;
-    const QDir top(qt_path(root));
-    for (const QString& machine : entries(top, QDir::Dirs)) {
-        const QDir folder(top.filePath(machine));
-        for (const QString& name : entries(folder, QDir::Files))
-            if (is_manifest(name))
-                found.push_back(fs_path(folder.filePath(name)));
+std::vector<fs::path> manifests_under(const fs::path& root) {
+    std::vector<fs::path> found;
+    for (const fs::path& machine : root_entries(root).machines) {
+        std::error_code error;
+        for (fs::directory_iterator it(machine, error), end; !error && it != end; it.increment(error)) {
+            // The machine's folder lies inside; an entry of it leaves only by being a link (told by the
+            // listing itself, without asking the share once more for each of thousands of manifests).
+            std::error_code ignored;
+            if (is_manifest(it->path()) &&
+                (!it->is_symlink(ignored) || folder_entry(root, it->path()).kind != EntryKind::link_out))
+                found.push_back(it->path());
+        }
     }
+    std::sort(found.begin(), found.end());
     return found;
 }
 
-FileCheck check_files(const std::filesystem::path& root) {
+FileCheck check_files(const fs::path& root) {
     FileCheck check;
-    const QDir top(qt_path(root));
-    for (const QString& machine : entries(top, QDir::Dirs)) {
-        const QDir folder(top.filePath(machine));
-        std::set<QString> listed;
-        std::vector<FileFinding> findings;
-        const QStringList names = entries(folder, QDir::Files);
-        for (const QString& name : names) {
-            if (!is_manifest(name))
+    RootEntries top = root_entries(root);
+    std::vector<FileFinding> findings = std::move(top.findings);
+    for (const fs::path& folder : top.machines) {
+        std::set<fs::path> listed;
+        const std::vector<fs::path> paths = entries_of(folder);
+        for (const fs::path& path : paths) {
+            if (!is_manifest(path))
                 continue;
-            listed.insert(name);
-            const std::filesystem::path path = fs_path(folder.filePath(name));
+            listed.insert(path);
+            if (const FolderEntry entry = folder_entry(root, path); entry.kind == EntryKind::link_out) {
+                findings.push_back(refused(entry, path));
+                continue;
+            }
             const ManifestRead read = read_manifest(path);
             if (!read.manifest) {
                 findings.push_back(
@@ -54,30 +144,27 @@ FileCheck check_files(const std::filesystem::path& root) {
             }
             ++check.manifests;
             for (const ManifestFile& file : read.manifest->files) {
-                const QString file_name = QString::fromStdString(file.name);
-                listed.insert(file_name);
-                const std::filesystem::path file_path = fs_path(folder.filePath(file_name));
-                if (!QFile::exists(qt_path(file_path))) {
-                    findings.push_back({FileFinding::Kind::missing, file_path, "missing"});
-                    continue;
-                }
-                const std::string sha = file_sha256(file_path);
-                if (sha != file.sha256)
-                    findings.push_back({FileFinding::Kind::changed, file_path,
-                                        "changed since it was saved (SHA-256 " +
-                                            (sha.empty() ? "unreadable" : sha) + ", listed " + file.sha256 +
-                                            ")"});
-                else
+                const fs::path file_path = folder / fs_path(QString::fromStdString(file.name));
+                listed.insert(file_path);
+                if (check_listed(root, file_path, file, findings))
                     ++check.files;
             }
         }
-        for (const QString& name : names)
-            if (listed.count(name) == 0)
-                findings.push_back(
-                    {FileFinding::Kind::unlisted, fs_path(folder.filePath(name)), "listed by no manifest"});
-        std::sort(findings.begin(), findings.end(),
-                  [](const FileFinding& a, const FileFinding& b) { return a.path < b.path; });
-        check.findings.insert(check.findings.end(), findings.begin(), findings.end());
+        for (const fs::path& path : paths) {
+            if (listed.count(path) != 0)
+                continue;
+            const FolderEntry entry = folder_entry(root, path);
+            if (entry.kind == EntryKind::file)
+                findings.push_back({FileFinding::Kind::unlisted, path, "listed by no manifest"});
+            else if (entry.kind == EntryKind::folder)
+                findings.push_back({FileFinding::Kind::misplaced, path,
+                                    "a folder inside a machine's folder, where only the runs' files belong"});
+            else
+                findings.push_back(refused(entry, path));
+        }
     }
+    std::sort(findings.begin(), findings.end(),
+              [](const FileFinding& a, const FileFinding& b) { return a.path < b.path; });
+    check.findings = std::move(findings);
     return check;
 }

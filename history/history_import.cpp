@@ -2,18 +2,18 @@
 
 #include "acceptance.h"
 #include "csv_record.h"
+#include "folder_file.h"
 #include "path_text.h"
 #include "qt_path.h"
 #include "record_reader.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <system_error>
 
 namespace {
 
@@ -68,12 +68,27 @@ struct Weighing {
     return ok ? limit : std::nan("");
 }
 
-[[nodiscard]] std::optional<ReadRecord>
-record_summary(const std::filesystem::path& path, const std::vector<int>& channels, std::string& refusal) {
-    // The events taken as they are read, none kept: a record's length costs no memory here.
+// Every entry of `folder` that isn't a folder, sorted; a link, a FIFO or a device among them too.
+[[nodiscard]] std::vector<std::filesystem::path> non_folders_in(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (folder_entry(folder, it->path()).kind != EntryKind::folder)
+            found.push_back(it->path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The record's summary from its bytes (read bounded from the folder), or why not.
+[[nodiscard]] std::optional<ReadRecord> record_summary(const std::filesystem::path& path,
+                                                       const QByteArray& bytes,
+                                                       const std::vector<int>& channels,
+                                                       std::string& refusal) {
+    // The events taken as they are read, none kept: a record's length costs no memory beyond its bytes.
     ReadRecord r{path, {}, {}};
     bool any = false;
-    const RecordRead read = read_record(path, channels, [&](RecordedEvent&& e) {
+    TextSource source(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const RecordRead read = read_record_from(source, path_text(path), channels, [&](RecordedEvent&& e) {
         const RecordEvent& ev = e.event;
         if (!any)
             r.first = local_time(ev.time);
@@ -183,24 +198,28 @@ std::vector<ImportedFile> import_folder(const HistoryStore& store, const std::fi
     std::vector<ImportedFile> out;
     std::vector<ReadRecord> records;
     std::map<std::string, ReportGroup> reports; // by stem
-    const QDir dir(qt_path(folder));
-    if (!dir.exists())
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
         return {{folder, false, "unreadable: no such folder"}};
-    for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
-        const std::filesystem::path path = fs_path(dir.filePath(name));
+    for (const std::filesystem::path& path : non_folders_in(folder)) {
         const std::string stem = path_text(path.stem());
         const std::string extension = path_text(path.extension());
+        // Outside input: only a regular file of the folder is read, bounded, or named with the reason.
+        if (const FolderEntry entry = folder_entry(folder, path); entry.kind != EntryKind::file) {
+            out.push_back({path, false, "unreadable: " + entry.words});
+            continue;
+        }
         if (report_stamp(stem).isValid() &&
             (extension == ".pdf" || extension == ".csv" || extension == ".xlsx")) {
             ReportGroup& group = reports[stem];
             group.saved = report_stamp(stem);
             group.files[extension.substr(1)] = path;
             if (extension == ".csv") {
-                QFile file(qt_path(path));
-                if (file.open(QIODevice::ReadOnly))
-                    group.text = file.readAll().toStdString();
+                const FolderFileRead read = read_folder_file(folder, path, RUN_FILE_MAX_BYTES);
+                if (read.bytes)
+                    group.text = read.bytes->toStdString();
                 else
-                    group.refusal = "can't be read: " + file.errorString().toStdString();
+                    group.refusal = read.refusal;
             }
             continue;
         }
@@ -208,8 +227,13 @@ std::vector<ImportedFile> import_folder(const HistoryStore& store, const std::fi
             out.push_back({path, false, "unreadable: neither a run record nor a report"});
             continue;
         }
+        const FolderFileRead read = read_folder_file(folder, path, RUN_FILE_MAX_BYTES);
+        if (!read.bytes) {
+            out.push_back({path, false, "unreadable: " + read.refusal});
+            continue;
+        }
         std::string refusal;
-        if (std::optional<ReadRecord> record = record_summary(path, channels, refusal))
+        if (std::optional<ReadRecord> record = record_summary(path, *read.bytes, channels, refusal))
             records.push_back(std::move(*record));
         else
             out.push_back({path, false, "unreadable: " + refusal});

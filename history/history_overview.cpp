@@ -1,5 +1,6 @@
 #include "history_overview.h"
 
+#include "folder_file.h"
 #include "qt_path.h"
 
 #include <QString>
@@ -92,4 +93,16 @@ Trend HistoryOverview::trend_of(const std::string& key) const {
 
 std::filesystem::path HistoryOverview::folder_of(const IndexedRun& run) const {
     return root_ / fs_path(QString::fromStdString(run.manifest)).parent_path();
+}
+
+KeptFile HistoryOverview::kept_file(const IndexedRun& run, const std::string& role) const {
+    for (const ManifestFile& f : run.files)
+        if (f.role == role) {
+            const std::filesystem::path path = folder_of(run) / fs_path(QString::fromStdString(f.name));
+            const FolderEntry entry = folder_entry(root_, path);
+            if (entry.kind != EntryKind::file)
+                return {true, {}, entry.words};
+            return {true, path, {}};
+        }
+    return {};
 }

@@ -38,6 +38,13 @@ struct Trend {
     double limit_percent = 0.0;      ///< the latest run's criterion's; NaN when none states one
 };
 
+/// A run's kept file, to be opened.
+struct KeptFile {
+    bool listed = false;        ///< the run lists a file of that role
+    std::filesystem::path path; ///< where it is, when it can be opened
+    std::string refusal;        ///< why it can't: "a link that leads out of the folder (to ...)", "missing"
+};
+
 class HistoryOverview {
 public:
     HistoryOverview(std::filesystem::path root, std::filesystem::path index, HistorySettings settings);
@@ -53,6 +60,9 @@ public:
     [[nodiscard]] const HistorySettings& settings() const { return settings_; }
     /// The folder of a run's files.
     [[nodiscard]] std::filesystem::path folder_of(const IndexedRun& run) const;
+    /// The run's file of `role` ("pdf", "record"), when it is a regular file inside the history
+    /// (folder_file.h); a link out of it, a FIFO or a device is never handed to a viewer or reader.
+    [[nodiscard]] KeptFile kept_file(const IndexedRun& run, const std::string& role) const;
 
 private:
     std::filesystem::path root_;

@@ -1,5 +1,6 @@
 #include "history_store.h"
 
+#include "folder_file.h"
 #include "machine_name.h"
 #include "path_text.h"
 #include "qt_path.h"
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QSysInfo>
+
+#include <system_error>
 
 namespace {
 
@@ -68,6 +71,9 @@ StoredRun HistoryStore::add_run(const RunSummary& summary, const std::vector<Run
                            "the folder moved?); it is never made by a save");
     if (!QDir().mkpath(qt_path(out.folder)))
         return fail(out.folder, "the folder can't be made");
+    // Never written through a link out of the history, nor into what another PC put there instead.
+    if (const FolderEntry entry = folder_entry(root_, out.folder); entry.kind != EntryKind::folder)
+        return fail(out.folder, entry.words);
 
     Manifest manifest;
     manifest.run = summary;
@@ -75,18 +81,22 @@ StoredRun HistoryStore::add_run(const RunSummary& summary, const std::vector<Run
     manifest.saved_by = QSysInfo::machineHostName().toStdString();
     std::string manifest_stem;
     for (const RunFile& file : files) {
-        QFile in(qt_path(file.source));
-        if (!in.open(QIODevice::ReadOnly))
-            return fail(file.source, "can't be read: " + in.errorString().toStdString());
-        const QByteArray bytes = in.readAll();
+        std::error_code ignored;
+        const std::filesystem::path source_folder =
+            std::filesystem::absolute(file.source, ignored).parent_path();
+        const FolderFileRead in = read_folder_file(source_folder, file.source, RUN_FILE_MAX_BYTES);
+        if (!in.bytes)
+            return fail(file.source, in.refusal);
+        const QByteArray& bytes = *in.bytes;
         const std::string sha = sha256_hex(bytes);
         const std::string stem = path_text(file.source.stem());
         const std::string suffix = path_text(file.source.extension());
         std::filesystem::path placed;
         for (int n = 1; n <= MAX_NAME_TRIES && placed.empty();) {
             const std::filesystem::path target = candidate(out.folder, stem, suffix, n);
-            if (QFile::exists(qt_path(target))) {
-                if (file_sha256(target) == sha)
+            if (folder_entry(out.folder, target).kind != EntryKind::missing) {
+                const FolderFileHash there = hash_folder_file(root_, target, bytes.size());
+                if (there.refusal.empty() && !there.longer && there.sha256 == sha)
                     placed = target; // this very file, kept by an earlier try
                 else
                     ++n;
@@ -111,7 +121,7 @@ StoredRun HistoryStore::add_run(const RunSummary& summary, const std::vector<Run
     const QByteArray json = manifest_json(manifest);
     for (int n = 1; n <= MAX_NAME_TRIES;) {
         const std::filesystem::path target = candidate(out.folder, manifest_stem, MANIFEST_SUFFIX, n);
-        if (QFile::exists(qt_path(target))) {
+        if (folder_entry(out.folder, target).kind != EntryKind::missing) {
             const ManifestRead there = read_manifest(target);
             if (there.manifest && there.manifest->files == manifest.files) {
                 out.manifest = target; // the run is in the history already

@@ -9,10 +9,15 @@
 #include "run_summary.h"
 #include "settings.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+/// The largest file of a run the history takes (a report's PDF, CSV or workbook, or a record): the
+/// program writes none near this; a larger one, or a link to an endless one, is refused rather than read.
+inline constexpr std::int64_t RUN_FILE_MAX_BYTES = 64 * 1024 * 1024;
 
 /// A file of a run to be kept: where it is now and what it is.
 struct RunFile {
@@ -48,7 +53,8 @@ public:
 
     [[nodiscard]] const std::filesystem::path& root() const { return root_; }
 
-    /// Copies `files` into the folder of `summary.machine` and writes their manifest last. A file that
+    /// Copies `files` into the folder of `summary.machine` and writes their manifest last. Each source is
+    /// read as outside input of its own folder (folder_file.h), at most RUN_FILE_MAX_BYTES. A file that
     /// is there already with the same content is taken as it is (a run added again); another file of
     /// that name keeps its name and this one gets "<stem>_2", "_3" ... On failure nothing that was
     /// there is touched; the run's own files stay where they were.

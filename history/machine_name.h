@@ -16,3 +16,7 @@
 /// spaces, as '_'; at most 40 of them), then '-' and the first 10 hex digits of the key's SHA-256, so
 /// that two machines never share a folder and "..", "CON" or a slash stay plain text.
 [[nodiscard]] std::string machine_folder(std::string_view name);
+
+/// Whether `folder` is named as machine_folder names a machine's folder: at most 40 letters, digits,
+/// '-' and '_', then '-' and 10 lower-case hex digits.
+[[nodiscard]] bool is_machine_folder_name(std::string_view folder);

@@ -1,15 +1,15 @@
 #include "manifest.h"
 
-#include "qt_path.h"
+#include "folder_file.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -32,6 +32,17 @@ constexpr int VERSION = 1;
 [[nodiscard]] double number_of(const QJsonObject& o, const char* key) {
     const QJsonValue v = o.value(QLatin1String(key));
     return v.isDouble() ? v.toDouble() : std::nan("");
+}
+
+// A file's size: a whole number of bytes that a double holds exactly, or nothing.
+[[nodiscard]] std::optional<std::int64_t> size_of(const QJsonValue& value) {
+    constexpr double LARGEST = 9007199254740992.0; // 2^53
+    if (!value.isDouble())
+        return std::nullopt;
+    const double size = value.toDouble();
+    if (!(size >= 0.0 && size <= LARGEST) || std::floor(size) != size)
+        return std::nullopt;
+    return static_cast<std::int64_t>(size);
 }
 
 [[nodiscard]] QJsonArray figures_json(const std::vector<PlaneFigure>& figures) {
@@ -111,12 +122,13 @@ ManifestRead read_manifest_json(const QByteArray& json) {
         return {std::nullopt, "a manifest without its machine or date"};
     for (const QJsonValue& v : root.value(QLatin1String("files")).toArray()) {
         const QJsonObject o = v.toObject();
-        ManifestFile f{string_of(o, "role"), string_of(o, "name"),
-                       static_cast<std::int64_t>(o.value(QLatin1String("size")).toDouble()),
-                       string_of(o, "sha256")};
+        const std::optional<std::int64_t> size = size_of(o.value(QLatin1String("size")));
+        ManifestFile f{string_of(o, "role"), string_of(o, "name"), size.value_or(0), string_of(o, "sha256")};
+        if (!size)
+            return {std::nullopt, "a file size that is no number of bytes (\"" + f.name + "\")"};
         // A name is a file of the machine's folder, never a path elsewhere.
-        if (f.name.empty() || f.name.find_first_of("/\\:") != std::string::npos || f.name == "." ||
-            f.name == "..")
+        if (f.name.empty() || f.name.find_first_of(std::string_view("/\\:\0", 4)) != std::string::npos ||
+            f.name == "." || f.name == "..")
             return {std::nullopt, "a file name that is no plain file name (\"" + f.name + "\")"};
         m.files.push_back(std::move(f));
     }
@@ -124,22 +136,15 @@ ManifestRead read_manifest_json(const QByteArray& json) {
 }
 
 ManifestRead read_manifest(const std::filesystem::path& path) {
-    QFile file(qt_path(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, "can't be read: " + file.errorString().toStdString()};
-    return read_manifest_json(file.readAll());
+    std::error_code ignored;
+    const std::filesystem::path history =
+        std::filesystem::absolute(path, ignored).parent_path().parent_path();
+    const FolderFileRead read = read_folder_file(history, path, MANIFEST_MAX_BYTES);
+    if (!read.bytes)
+        return {std::nullopt, read.refusal};
+    return read_manifest_json(*read.bytes);
 }
 
 std::string sha256_hex(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
-}
-
-std::string file_sha256(const std::filesystem::path& path) {
-    QFile file(qt_path(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return {};
-    return hash.result().toHex().toStdString();
 }

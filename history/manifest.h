@@ -22,6 +22,9 @@
 /// Manifests end in this; each saved run has one.
 inline constexpr const char* MANIFEST_SUFFIX = ".manifest.json";
 
+/// A manifest is a few kilobytes; one larger than this is unreadable ("larger than 1 MiB").
+inline constexpr std::int64_t MANIFEST_MAX_BYTES = 1024 * 1024;
+
 /// One file of a run, in its machine's folder.
 struct ManifestFile {
     std::string role; ///< "pdf", "csv", "xlsx", "record"
@@ -45,9 +48,9 @@ struct ManifestRead {
     std::string refusal;
 };
 [[nodiscard]] ManifestRead read_manifest_json(const QByteArray& json);
+/// The manifest at `path`, in a machine's folder of the history (the folder's folder is the history):
+/// read as outside input (folder_file.h), at most MANIFEST_MAX_BYTES.
 [[nodiscard]] ManifestRead read_manifest(const std::filesystem::path& path);
 
 /// The SHA-256 of `bytes`, lower-case hex.
 [[nodiscard]] std::string sha256_hex(const QByteArray& bytes);
-/// The SHA-256 of the file at `path`, read in pieces; empty when it can't be read.
-[[nodiscard]] std::string file_sha256(const std::filesystem::path& path);

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Fuzzes the configuration path (parsing, then typed settings) or the record reader with libFuzzer
-# under ASan and UBSan. Builds the fuzzer with clang in build-fuzz unless --binary is given; installs
-# clang and its fuzzer runtime from Debian's packages when they are missing.
+# Fuzzes the configuration path (parsing, then typed settings), the record reader or the history's
+# manifest reader with libFuzzer under ASan and UBSan. Builds the fuzzer with clang in build-fuzz unless
+# --binary is given; installs clang and its fuzzer runtime from Debian's packages when they are missing.
 #
 # Usage: scripts/fuzz.sh [--fuzzer NAME] [--seconds N] [--runs N] [--binary FILE] [--work DIR] [--replay]
-#   --fuzzer NAME config_fuzzer (the default: the configuration path) or record_fuzzer (the record
-#                 reader); its seeds and findings are tests/fuzz/corpus and regressions, or
-#                 tests/fuzz/record_corpus and record_regressions
+#   --fuzzer NAME config_fuzzer (the default: the configuration path), record_fuzzer (the record
+#                 reader) or manifest_fuzzer (the history's manifests); its seeds and findings are
+#                 tests/fuzz/corpus and regressions, tests/fuzz/record_corpus and record_regressions, or
+#                 tests/fuzz/manifest_corpus and manifest_regressions
 #   --seconds N   stop after N seconds (default 60 unless --runs is given)
 #   --runs N      stop after N executions
 #   --work DIR    scratch directory for the growing corpus and any crash files (default
-#                 build-fuzz/fuzz-work, build-fuzz/record-fuzz-work for the record fuzzer)
+#                 build-fuzz/fuzz-work, build-fuzz/record-fuzz-work or build-fuzz/manifest-fuzz-work)
 #   --replay      only run every finding in the fuzzer's regressions folder once and stop
 # One worker only, so the other core stays free. A finding is written as <work>/crash-*, timeout-* or
 # leak-*; copy it into the fuzzer's regressions folder under a name that says what it caught.
@@ -37,6 +38,7 @@ done
 case $fuzzer in
 config_fuzzer) seeds=corpus findings_dir=regressions default_work=fuzz-work max_len=8192 ;;
 record_fuzzer) seeds=record_corpus findings_dir=record_regressions default_work=record-fuzz-work max_len=16384 ;;
+manifest_fuzzer) seeds=manifest_corpus findings_dir=manifest_regressions default_work=manifest-fuzz-work max_len=16384 ;;
 *) echo "unknown fuzzer: $fuzzer" >&2; exit 2 ;;
 esac
 
@@ -69,7 +71,7 @@ limits=()
 [ -n "$seconds" ] && limits+=("-max_total_time=$seconds")
 ((${#limits[@]})) || limits+=("-max_total_time=60")
 
-# A configuration or a record is a few kilobytes; 10 s for one input or 2 GiB of memory is a hang or a
-# blow-up.
+# A configuration, a record or a manifest is a few kilobytes; 10 s for one input or 2 GiB of memory is
+# a hang or a blow-up.
 exec "$binary" "${limits[@]}" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" -print_final_stats=1 \
     -artifact_prefix="$work/" "$work/corpus"

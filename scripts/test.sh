@@ -3,8 +3,9 @@
 # and under AddressSanitizer with UndefinedBehaviorSanitizer and LeakSanitizer (halting on the first
 # error); between the two, the program alone built with the Ninja Multi-Config generator and run, built
 # and installed.
-# Then, where clang and its fuzzer runtime can be had, a short fuzzing run of the configuration path
-# and one of the record reader in build-fuzz (skipped with a note otherwise). Last the Windows stage
+# Then, where clang and its fuzzer runtime can be had, a short fuzzing run of the configuration path,
+# one of the record reader and one of the history's manifest reader in build-fuzz (skipped with a note
+# otherwise). Last the Windows stage
 # (scripts/windows-test.sh).
 # Every build here fails on a compiler warning in the project's own code (ALIGNMENT_WARNINGS_AS_ERRORS).
 set -euo pipefail
@@ -46,7 +47,7 @@ stage_done sanitizers
 fuzzer_probe='extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }'
 if command -v clang >/dev/null && command -v clang++ >/dev/null &&
     echo "$fuzzer_probe" | clang++ -x c++ -fsanitize=fuzzer -o /dev/null - 2>/dev/null; then
-    ALIGNMENT_SETUP_TARGETS="config_fuzzer record_fuzzer" "$root/scripts/setup.sh" "$root/build-fuzz" \
+    ALIGNMENT_SETUP_TARGETS="config_fuzzer record_fuzzer manifest_fuzzer" "$root/scripts/setup.sh" "$root/build-fuzz" \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
     (cd "$root/build-fuzz" && ctest -L fuzz --output-on-failure)
 else

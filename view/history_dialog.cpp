@@ -240,16 +240,19 @@ void HistoryDialog::open_file(const char* role) {
     const IndexedRun* run = selected_run();
     if (run == nullptr)
         return;
-    for (const ManifestFile& f : run->files)
-        if (f.role == role) {
-            const QString path = qt_path(overview_->folder_of(*run) / fs_path(text(f.name)));
-            if (std::string(role) == "record")
-                Q_EMIT open_record_requested(path);
-            else
-                QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-            return;
-        }
-    results_->setPlainText(QStringLiteral("This run keeps no %1.").arg(QString::fromLatin1(role)));
+    const KeptFile kept = overview_->kept_file(*run, role);
+    if (kept.listed && kept.refusal.empty()) {
+        const QString path = qt_path(kept.path);
+        if (std::string(role) == "record")
+            Q_EMIT open_record_requested(path);
+        else
+            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        return;
+    }
+    results_->setPlainText(kept.listed
+                               ? QStringLiteral("The run's %1 is not opened: %2.")
+                                     .arg(QString::fromLatin1(role), text(kept.refusal))
+                               : QStringLiteral("This run keeps no %1.").arg(QString::fromLatin1(role)));
     results_->show();
 }
 
