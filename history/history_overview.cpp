@@ -1,8 +1,10 @@
 #include "history_overview.h"
 
 #include "folder_file.h"
+#include "path_text.h"
 #include "qt_path.h"
 
+#include <QFileInfo>
 #include <QString>
 
 #include <algorithm>
@@ -13,6 +15,20 @@ HistoryOverview::HistoryOverview(std::filesystem::path root, std::filesystem::pa
     : root_(root), settings_(std::move(settings)), index_(std::move(index), std::move(root)) {}
 
 IndexSync HistoryOverview::load(QDate today) {
+    runs_.clear();
+    by_machine_.clear();
+    machines_.clear();
+    // A configured folder that isn't there is a share not connected or a folder moved, not a history
+    // without runs: nothing is listed (no machine is shown due for want of its runs), and the index keeps
+    // what it last saw. The default folder is only made by the first save.
+    if (!settings_.folder.empty() && !QFileInfo(qt_path(root_)).isDir()) {
+        IndexSync unreachable;
+        unreachable.error =
+            "The history's folder " + path_text(root_) +
+            " is not reachable: it isn't there (a share not connected, or the folder moved?). "
+            "Its runs are shown again once it is back.";
+        return unreachable;
+    }
     const IndexSync sync = index_.sync();
     runs_ = index_.runs();
     by_machine_.clear();

@@ -103,6 +103,37 @@ TEST(ForeignHistoryFolder, MachinesLeaveOutLinksOutAndReadNothingUnbounded) {
 }
 
 // Open PDF and Open record hand on only a regular file inside the history, else the reason.
+// A configured folder that isn't there (a share not connected) lists nothing, says so, and leaves the
+// index as it was, rather than showing every machine due for want of its runs; the default folder,
+// made only by the first save, is simply empty until then.
+TEST(UnreachableHistoryFolder, ListsNothingSaysWhyAndKeepsTheIndex) {
+    TempDir dir;
+    const fs::path root = dir.path() / "share" / "history";
+    const fs::path index = dir.path() / "index.sqlite";
+    const StoredRun saved = HistoryStore(root).add_run(summary("Frame 7", "2027-01-03"),
+                                                       run_files(dir, "20270103_101500", "one"));
+    ASSERT_TRUE(saved.ok) << saved.failure;
+    HistorySettings configured;
+    configured.folder = root.string();
+    ASSERT_EQ(HistoryOverview(root, index, configured).load(QDate(2027, 1, 5)).error, "");
+    fs::rename(dir.path() / "share", dir.path() / "share_unmounted");
+
+    HistoryOverview away(root, index, configured);
+    const IndexSync sync = away.load(QDate(2027, 1, 5));
+    EXPECT_NE(sync.error.find("is not reachable"), std::string::npos) << sync.error;
+    EXPECT_TRUE(away.machines().empty());
+    fs::rename(dir.path() / "share_unmounted", dir.path() / "share");
+    HistoryOverview back(root, index, configured);
+    (void)back.load(QDate(2027, 1, 5));
+    ASSERT_EQ(back.machines().size(), 1u);
+    EXPECT_EQ(back.machines()[0].due.verdict, "PASS");
+
+    HistoryOverview fresh(dir.path() / "documents" / "alignment_history", dir.path() / "fresh.sqlite",
+                          HistorySettings{});
+    EXPECT_EQ(fresh.load(QDate(2027, 1, 5)).error, "");
+    EXPECT_TRUE(fresh.machines().empty());
+}
+
 TEST(ForeignHistoryFolder, KeptFilesOpenedOnlyWhenRegularFilesInside) {
     if (!FOREIGN_ENTRIES_CAN_BE_MADE)
         GTEST_SKIP() << "no links and FIFOs here";
