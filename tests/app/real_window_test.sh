@@ -9,15 +9,18 @@ key=$2
 launcher=${3:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+x_session="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/x_session.sh"
 
 cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
 program=$1; key=$2; work=$3; launcher=$4
+# shellcheck source=x_session.sh
+source "$X_SESSION"
 unset QT_QPA_PLATFORM
 $launcher "$program" >"$work/out" 2>"$work/err" &
 pid=$!
 # The window is found by its title once it is mapped; give a slow (sanitized) start its time.
-if ! window=$(timeout 30 xdotool search --sync --onlyvisible --name "Bending vectors" | head -n 1) || [ -z "$window" ]; then
+if ! window=$(find_window "Bending vectors" 30); then
     echo "the window did not appear"; kill -9 "$pid"; exit 2
 fi
 xdotool windowfocus --sync "$window"
@@ -34,7 +37,7 @@ echo "exit status $?"
 SESSION
 chmod +x "$work/session.sh"
 
-result=$(xvfb-run -a -s "-screen 0 1400x700x24" "$work/session.sh" "$program" "$key" "$work" "$launcher")
+result=$(X_SESSION="$x_session" xvfb-run -a -s "-screen 0 1400x700x24" "$work/session.sh" "$program" "$key" "$work" "$launcher")
 echo "$result"
 echo "--- standard output"; cat "$work/out"
 echo "--- standard error"; cat "$work/err"

@@ -1,13 +1,29 @@
 # Steps the real-window tests' sessions share, sourced by each session script under Xvfb (the tests
 # pass its path in X_SESSION): finding a window by its title, and ending the program with Ctrl+Q.
 
+# find_window TITLE [SECONDS]: prints the id of a visible window titled TITLE (a pattern, as xdotool's
+# --name takes it) once there is one, waiting up to SECONDS (default 20). Status 1 when none appears.
+# Looked for anew every 0.2 s rather than with xdotool's --sync: a window that goes away while xdotool
+# walks the window tree ends xdotool with "BadWindow" (a program makes and drops windows of its own as
+# it starts, and Wine more of them), and the search must go on.
+find_window() {
+    local deadline=$((SECONDS + ${2:-20})) id
+    while :; do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        ((SECONDS < deadline)) || return 1
+        sleep 0.2
+    done
+}
+
 # await_window TITLE [SECONDS]: waits up to SECONDS (default 20) for a visible window titled TITLE,
 # gives it the keyboard focus and prints its id. Status 1 when none appears.
 await_window() {
     local id
-    if ! id=$(timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" | head -n 1) || [ -z "$id" ]; then
-        return 1
-    fi
+    id=$(find_window "$1" "${2:-20}") || return 1
     xdotool windowfocus --sync "$id" || return 1
     echo "$id"
 }

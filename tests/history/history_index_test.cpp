@@ -171,25 +171,28 @@ TEST_F(HistoryIndexTest, BuiltThenWarmThenUpToDateWithTheFolder) {
     EXPECT_EQ(warm.added, 0);
 
     save("Zwick Z250", "2027-01-03");
-    HistoryIndex index(database, root);
-    const IndexSync stale = index.sync();
-    EXPECT_FALSE(stale.rebuilt);
-    EXPECT_FALSE(stale.in_memory);
-    EXPECT_EQ(stale.added, 1);
-    EXPECT_EQ(index.runs().size(), 4u);
-    EXPECT_EQ(index.machine_names(), (std::vector<std::string>{"frame 7", "Zwick Z250"}));
+    { // the index closed before its file is removed (Windows removes no open file)
+        HistoryIndex index(database, root);
+        const IndexSync stale = index.sync();
+        EXPECT_FALSE(stale.rebuilt);
+        EXPECT_FALSE(stale.in_memory);
+        EXPECT_EQ(stale.added, 1);
+        EXPECT_EQ(index.runs().size(), 4u);
+        EXPECT_EQ(index.machine_names(), (std::vector<std::string>{"frame 7", "Zwick Z250"}));
 
-    const std::vector<IndexedRun> frame = index.runs_of(machine_key("FRAME 7"));
-    ASSERT_EQ(frame.size(), 2u);
-    EXPECT_EQ(frame[0].summary.date, "2026-01-05T10:15:00");
-    EXPECT_EQ(frame[1].summary.verdict, "FAIL");
-    EXPECT_EQ(frame[1].summary.operator_name, "J. Meier");
-    EXPECT_EQ(frame[1].summary.criterion, "Fatigue tests (5.00 %)");
-    EXPECT_EQ(frame[1].summary.limit_percent, 5.0);
-    ASSERT_EQ(frame[1].summary.worst.size(), 2u);
-    EXPECT_EQ(frame[1].summary.worst[0].expanded, 0.25);
-    ASSERT_EQ(frame[1].files.size(), 4u);
-    EXPECT_EQ(frame[1].files[0].sha256, sha256_of(root / machine_folder("Frame 7") / frame[1].files[0].name));
+        const std::vector<IndexedRun> frame = index.runs_of(machine_key("FRAME 7"));
+        ASSERT_EQ(frame.size(), 2u);
+        EXPECT_EQ(frame[0].summary.date, "2026-01-05T10:15:00");
+        EXPECT_EQ(frame[1].summary.verdict, "FAIL");
+        EXPECT_EQ(frame[1].summary.operator_name, "J. Meier");
+        EXPECT_EQ(frame[1].summary.criterion, "Fatigue tests (5.00 %)");
+        EXPECT_EQ(frame[1].summary.limit_percent, 5.0);
+        ASSERT_EQ(frame[1].summary.worst.size(), 2u);
+        EXPECT_EQ(frame[1].summary.worst[0].expanded, 0.25);
+        ASSERT_EQ(frame[1].files.size(), 4u);
+        EXPECT_EQ(frame[1].files[0].sha256,
+                  sha256_of(root / machine_folder("Frame 7") / frame[1].files[0].name));
+    }
 
     std::filesystem::remove(database);
     const IndexSync missing = sync();
@@ -440,8 +443,10 @@ TEST_F(HistoryIndexTest, TwoInstancesSyncingAtOnceBothListEveryRun) {
         std::vector<std::string> notes;
         for (QProcess* process : {&first, &second}) {
             ASSERT_TRUE(process->waitForFinished(30000));
-            const QStringList lines =
-                QString::fromUtf8(process->readAllStandardOutput()).split(QLatin1Char('\n'));
+            // Line ends as the system writes them: CR LF on Windows.
+            const QStringList lines = QString::fromUtf8(process->readAllStandardOutput())
+                                          .remove(QLatin1Char('\r'))
+                                          .split(QLatin1Char('\n'));
             const std::string said = process->readAllStandardError().toStdString();
             ASSERT_GE(lines.size(), 3) << said;
             EXPECT_EQ(process->exitCode(), 0)

@@ -12,6 +12,8 @@ set -uo pipefail
 zip_file=$(realpath "$1")
 wine=${WINE64:-/usr/lib/wine/wine64}
 work=$(mktemp -d)
+# Finding a window by its title, shared with the real-window tests.
+x_session="$(cd "$(dirname "${BASH_SOURCE[0]}")/../app" && pwd)/x_session.sh"
 trap 'WINEPREFIX="$work/prefix" "$(dirname "$wine")/wineserver" -k 2>/dev/null; rm -rf "$work"' EXIT
 
 unzip -q "$zip_file" -d "$work/drive"
@@ -49,6 +51,8 @@ cp "$app/simulated amplifier/alignment_config.yaml" "$app/"
 cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
 wine=$1; app=$2; work=$3
+# shellcheck source=../app/x_session.sh
+source "$X_SESSION"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree=;mshtml='
 unset WINEPATH QT_QPA_PLATFORM QT_PLUGIN_PATH
 "$wine" wineboot --init >/dev/null 2>&1
@@ -58,7 +62,7 @@ unset WINEPATH QT_QPA_PLATFORM QT_PLUGIN_PATH
 cd "$work"
 "$wine" "$app/alignment_view.exe" >"$work/out" 2>"$work/err" &
 pid=$!
-if ! window=$(timeout 60 xdotool search --sync --onlyvisible --name "Bending vectors" | head -n 1) || [ -z "$window" ]; then
+if ! window=$(find_window "Bending vectors" 60); then
     echo "the window did not appear"; kill -9 "$pid"; exit 2
 fi
 sleep 1 # a few live ticks
@@ -80,7 +84,7 @@ echo "exit status $status"
 SESSION
 chmod +x "$work/session.sh"
 
-result=$(xvfb-run -a -s "-screen 0 1400x700x24" "$work/session.sh" "$wine" "$app" "$work")
+result=$(X_SESSION="$x_session" xvfb-run -a -s "-screen 0 1400x700x24" "$work/session.sh" "$wine" "$app" "$work")
 echo "$result"
 echo "--- standard output"; cat "$work/out"
 echo "--- standard error"; cat "$work/err"
@@ -100,13 +104,15 @@ mkdir -p "$work/prefix/drive_c/alignment_history" # a configured folder is made 
 cat >"$work/history_session.sh" <<'SESSION'
 #!/usr/bin/env bash
 wine=$1; app=$2; work=$3
+# shellcheck source=../app/x_session.sh
+source "$X_SESSION"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree=;mshtml='
 unset WINEPATH QT_QPA_PLATFORM QT_PLUGIN_PATH
 cd "$work"
 start() {
     "$wine" "$app/alignment_view.exe" >>"$work/history_out" 2>>"$work/history_err" &
     pid=$!
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name "Bending vectors" | head -n 1)
+    window=$(find_window "Bending vectors" 60)
     [ -n "$window" ] || { echo "the window did not appear"; kill -9 "$pid"; exit 2; }
     sleep 1
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
@@ -127,13 +133,13 @@ stop() {
 }
 start
 xdotool key --clearmodifiers ctrl+r
-dialog=$(timeout 30 xdotool search --sync --onlyvisible --name "^Verification run$" | head -n 1)
+dialog=$(find_window "^Verification run$" 30)
 [ -n "$dialog" ] || { echo "the verification dialog did not appear"; exit 2; }
 xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
 xdotool key --clearmodifiers alt+m
 xdotool type --delay 20 "Frame 7"
 xdotool key --clearmodifiers alt+r
-saved=$(timeout 60 xdotool search --sync --onlyvisible --name "^Saved$" | head -n 1)
+saved=$(find_window "^Saved$" 60)
 [ -n "$saved" ] || { echo "no \"Saved\" message"; exit 2; }
 xdotool windowactivate --sync "$saved" 2>/dev/null || xdotool windowfocus --sync "$saved"
 xdotool key --clearmodifiers Return
@@ -143,7 +149,7 @@ stop
 echo "restarted" >>"$work/history_steps"
 start
 xdotool key --clearmodifiers ctrl+h
-history=$(timeout 30 xdotool search --sync --onlyvisible --name "^Alignment history$" | head -n 1)
+history=$(find_window "^Alignment history$" 30)
 [ -n "$history" ] || { echo "the history dialog did not appear"; exit 2; }
 sleep 2
 stop
@@ -152,7 +158,7 @@ stop
 echo "history session done"
 SESSION
 chmod +x "$work/history_session.sh"
-result=$(xvfb-run -a -s "-screen 0 1400x700x24" "$work/history_session.sh" "$wine" "$app" "$work")
+result=$(X_SESSION="$x_session" xvfb-run -a -s "-screen 0 1400x700x24" "$work/history_session.sh" "$wine" "$app" "$work")
 echo "$result"
 [ "$result" = "history session done" ] || { cat "$work/history_steps" "$work/history_err" 2>/dev/null; exit 1; }
 manifests=$(find "$work/prefix/drive_c/alignment_history" -name '*.manifest.json' | wc -l)
