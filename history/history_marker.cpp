@@ -39,7 +39,7 @@ constexpr const char* LOST = ": a share not mounted, or another folder?";
     for (const QString& line : lines) {
         const QString trimmed = line.trimmed();
         if (trimmed.startsWith(QLatin1String(ID_KEY))) {
-            const QString id = trimmed.mid(qsizetype(std::char_traits<char>::length(ID_KEY))).trimmed();
+            const QString id = trimmed.mid(QLatin1String(ID_KEY).size()).trimmed();
             return is_id(id) ? id.toStdString() : std::string();
         }
     }
