@@ -1,6 +1,7 @@
 #include "file_check.h"
 
 #include "folder_file.h"
+#include "history_marker.h"
 #include "machine_name.h"
 #include "manifest.h"
 #include "path_text.h"
@@ -62,6 +63,8 @@ struct RootEntries {
         const FolderEntry entry = folder_entry(root, path);
         if (entry.kind == EntryKind::folder && is_machine_folder_name(path_text(path.filename())))
             out.machines.push_back(path);
+        else if (entry.kind == EntryKind::file && path.filename() == HISTORY_MARKER_NAME)
+            continue; // the history's own marker (history_marker.h)
         else if (entry.kind == EntryKind::folder)
             out.findings.push_back({FileFinding::Kind::misplaced, path,
                                     "a folder not named as a machine's folder is, so not read"});

@@ -158,12 +158,40 @@ namespace {
     return state;
 }
 
+// Closes and forgets the connection `name`; no handle to it may be left.
+void drop_connection(const QString& name) {
+    if (!QSqlDatabase::contains(name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The meta table's value of `key`; "" when there is none or it can't be read.
+[[nodiscard]] QString meta_value(const QSqlDatabase& db, const QString& key) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT value FROM meta WHERE key = ?"));
+    q.addBindValue(key);
+    return q.exec() && q.next() ? q.value(0).toString() : QString();
+}
+
+constexpr const char* MARKER_KEY = "marker";
+
 } // namespace
 
 std::filesystem::path default_index_path(const std::filesystem::path& root) {
     const QByteArray hash = QCryptographicHash::hash(root_text(root).toUtf8(), QCryptographicHash::Sha256);
     return fs_path(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)) /
            ("history_index_" + hash.toHex().left(16).toStdString() + ".sqlite");
+}
+
+MarkerMemory index_marker_memory(std::filesystem::path database, std::filesystem::path root) {
+    return {
+        [database, root] { return HistoryIndex(database, root).seen_marker(); },
+        [database, root](const std::string& id) { (void)HistoryIndex(database, root).remember_marker(id); }};
 }
 
 HistoryIndex::HistoryIndex(std::filesystem::path database, std::filesystem::path root)
@@ -191,6 +219,16 @@ void HistoryIndex::close() {
 IndexSync HistoryIndex::sync() {
     IndexSync result;
     close();
+    // An empty mount point, or another folder, at the history's path would drop every run from the
+    // index and show every machine due: the folder is read only as the history this PC saw there. The
+    // memory is looked at without waiting (a lock that keeps it out is waited for by the sync itself).
+    const std::string seen = seen_marker(0);
+    const MarkerRead marker = read_history_marker(root_);
+    if (const std::string mismatch = marker_mismatch(marker, seen); !mismatch.empty()) {
+        result.error = "The history's folder " + path_text(root_) + " is not reachable: " + mismatch +
+                       " Its runs are shown again once it is back.";
+        return result;
+    }
     // The folder first: it is the truth, and reading it takes no lock on the index.
     std::set<std::string> on_disk;
     for (const std::filesystem::path& manifest : manifests_under(root_))
@@ -201,6 +239,8 @@ IndexSync HistoryIndex::sync() {
         state = repair(state, on_disk, parsed, result);
     if (!faulty(state)) {
         result.ok = true;
+        if (!marker.id.empty() && marker.id != seen)
+            (void)remember_marker(marker.id); // not kept this time: the next sync keeps it
         return result;
     }
     const IndexState memory = sync_in_memory(on_disk, parsed, result);
@@ -214,6 +254,58 @@ IndexSync HistoryIndex::sync() {
     result.note = "The history's index " + path_text(database_) + " is " + state.words +
                   "; the runs shown are read from the folder, and the index is left as it is.";
     return result;
+}
+
+std::string HistoryIndex::seen_marker(int wait_ms) const {
+    if (!QFileInfo(qt_path(database_)).isFile())
+        return {};
+    const QString name = connection_ + QStringLiteral("_marker");
+    QString id;
+    if (!faulty(open_index(name, qt_path(database_)))) {
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (wait_ms != INDEX_BUSY_MS)
+            (void)run_statement(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(wait_ms));
+        if (meta_value(db, QStringLiteral("root")) == root_text(root_))
+            id = meta_value(db, QString::fromLatin1(MARKER_KEY));
+    }
+    drop_connection(name);
+    return id.toStdString();
+}
+
+std::string HistoryIndex::remember_marker(const std::string& id) const {
+    std::error_code ec;
+    std::filesystem::create_directories(database_.parent_path(), ec);
+    if (ec)
+        return "its folder can't be made (" + ec.message() + ")";
+    const QString name = connection_ + QStringLiteral("_marker");
+    IndexState state = open_index(name, qt_path(database_));
+    if (!faulty(state)) {
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        state = [&]() -> IndexState {
+            IndexState checked = check_index(db, root_text(root_));
+            if (faulty(checked))
+                return checked;
+            if (IndexState begun = begin(db); faulty(begun))
+                return begun;
+            // Another instance may be making it at this moment: made under the write lock, as a sync does.
+            if (checked.empty) {
+                if (checked = check_index(db, root_text(root_)); faulty(checked))
+                    return roll_back(db, checked);
+                if (checked.empty)
+                    if (IndexState made = create_index(db, root_text(root_)); faulty(made))
+                        return roll_back(db, made);
+            }
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES (?, ?)"));
+            q.addBindValue(QString::fromLatin1(MARKER_KEY));
+            q.addBindValue(text(id));
+            if (!q.exec())
+                return roll_back(db, state_of(q.lastError()));
+            return commit(db);
+        }();
+    }
+    drop_connection(name);
+    return state.words;
 }
 
 IndexState HistoryIndex::sync_file(const std::set<std::string>& on_disk, Parsed& parsed, IndexSync& result) {

@@ -6,15 +6,20 @@
 // damaged, altered or another program's is set aside and rebuilt from the folder (saying so once); one
 // that can't be used as it is (locked beyond the wait, read only) is left as it is, and the runs are
 // read from it and the folder into an index in memory for this time (saying why). Every statement
-// takes its values as bound parameters.
+// takes its values as bound parameters. The folder is synced only while it is the history this PC saw
+// at that path (its marker, history_marker.h, whose id the meta table keeps); else nothing is listed
+// and the index stays as it was.
 //
 // Schema (version 1):
-//   meta(key TEXT PRIMARY KEY, value TEXT)         format, version, root
+//   meta(key TEXT PRIMARY KEY, value TEXT)         format, version, root; marker (the id of the
+//                                                  folder's marker last found; none in an index of an
+//                                                  earlier version, or before the first marker)
 //   runs(id INTEGER PRIMARY KEY, manifest TEXT UNIQUE, machine_key, machine, date, operator,
 //        probe_serial, calibration_due, plan, criterion, limit_percent REAL, verdict, unreadable)
 //   figures(run_id, kind ('worst', 'as_found', 'as_left'), plane, percent REAL, expanded REAL)
 //   files(run_id, role, name, size INTEGER, sha256)
 
+#include "history_marker.h"
 #include "index_file.h"
 #include "manifest.h"
 #include "run_summary.h"
@@ -54,6 +59,10 @@ struct IndexSync {
 /// local data folder.
 [[nodiscard]] std::filesystem::path default_index_path(const std::filesystem::path& root);
 
+/// This PC's memory of the marker of the history folder `root`, kept in its index `database` (the
+/// meta table's `marker`), for HistoryStore. Each use opens the file for a moment, in the caller's thread.
+[[nodiscard]] MarkerMemory index_marker_memory(std::filesystem::path database, std::filesystem::path root);
+
 class HistoryIndex {
 public:
     HistoryIndex(std::filesystem::path database, std::filesystem::path root);
@@ -63,8 +72,17 @@ public:
 
     /// Opens the index (making it where missing) and brings it up to date with the folder. Where the
     /// file can't be used as it is, an index in memory stands in for it until the next sync. Another's
-    /// lock is waited for up to INDEX_BUSY_MS, then read around.
+    /// lock is waited for up to INDEX_BUSY_MS, then read around. A folder whose marker is missing while
+    /// this PC saw one there, or is another history's, is not synced: the error says so.
     IndexSync sync();
+
+    /// The id of the folder's marker this PC last found there, as the meta table keeps it; "" when none
+    /// was (an index of an earlier version keeps none), the file isn't there (it is never made by this),
+    /// or it can't be read within `wait_ms` of another's lock. A connection of its own: a sync's stays open.
+    [[nodiscard]] std::string seen_marker(int wait_ms = INDEX_BUSY_MS) const;
+    /// Keeps `id` as the marker found in the folder, making the index's file where there is none (a
+    /// damaged one is left for the next sync to set aside). Returns "" or why not.
+    std::string remember_marker(const std::string& id) const;
 
     /// Every run, by machine key, then date. Empty before a successful sync.
     [[nodiscard]] std::vector<IndexedRun> runs() const;

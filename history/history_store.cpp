@@ -11,11 +11,15 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 
+#include <chrono>
 #include <system_error>
+#include <thread>
 
 namespace {
 
 constexpr int MAX_NAME_TRIES = 1000;
+constexpr int MARKER_WAITS = 20; // times MARKER_WAIT_MS: a second at most
+constexpr int MARKER_WAIT_MS = 50;
 
 // "<stem>.<ext>", then "<stem>_2.<ext>" ...; `suffix` is everything after the stem (".pdf",
 // ".manifest.json").
@@ -55,8 +59,54 @@ std::string create_new_file(const std::filesystem::path& path, const QByteArray&
     return {};
 }
 
-HistoryStore::HistoryStore(std::filesystem::path root, BeforeWrite before_write, bool may_make_root)
-    : root_(std::move(root)), before_write_(std::move(before_write)), may_make_root_(may_make_root) {}
+HistoryStore::HistoryStore(std::filesystem::path root, BeforeWrite before_write, bool may_make_root,
+                           MarkerMemory marker)
+    : root_(std::move(root)), before_write_(std::move(before_write)), may_make_root_(may_make_root),
+      marker_(std::move(marker)) {}
+
+std::string HistoryStore::reach_root(std::string& failure) const {
+    const std::string seen = marker_.seen ? marker_.seen() : std::string();
+    const MarkerRead there = read_history_marker(root_);
+    if (const std::string mismatch = marker_mismatch(there, seen); !mismatch.empty()) {
+        failure = path_text(root_) + ": the history is not reachable: " + mismatch;
+        return {};
+    }
+    std::string id = there.id;
+    if (there.missing) {
+        // The history's first use: the default folder made now, or a configured one (made by hand, or
+        // an earlier version's history) given its marker.
+        if (!QDir().mkpath(qt_path(root_))) {
+            failure = path_text(root_) + ": the folder can't be made";
+            return {};
+        }
+        const std::filesystem::path path = root_ / HISTORY_MARKER_NAME;
+        const std::string made = new_marker_id();
+        if (before_write_)
+            before_write_(path);
+        if (const std::string error = create_new_file(path, history_marker_text(made)); error.empty()) {
+            id = made;
+        } else if (error == "exists") {
+            // Another PC's first save, a moment ago: its marker may be caught before its bytes are in.
+            MarkerRead theirs = read_history_marker(root_);
+            for (int wait = 0; wait < MARKER_WAITS && theirs.id.empty() && !theirs.missing; ++wait) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(MARKER_WAIT_MS));
+                theirs = read_history_marker(root_);
+            }
+            if (theirs.id.empty()) {
+                failure = path_text(path) + ": " + (theirs.refusal.empty() ? "missing" : theirs.refusal);
+                return {};
+            }
+            id = theirs.id;
+        } else {
+            failure = path_text(path) + ": " + error;
+            return {};
+        }
+    }
+    // Remembered before any run's file is written: a share gone in the middle is then told apart too.
+    if (marker_.remember && id != seen)
+        marker_.remember(id);
+    return id;
+}
 
 StoredRun HistoryStore::add_run(const RunSummary& summary, const std::vector<RunFile>& files) const {
     StoredRun out;
@@ -69,6 +119,10 @@ StoredRun HistoryStore::add_run(const RunSummary& summary, const std::vector<Run
     if (!may_make_root_ && !QFileInfo(qt_path(root_)).isDir())
         return fail(root_, "the history is not reachable: the folder isn't there (a share not connected, or "
                            "the folder moved?); it is never made by a save");
+    if (std::string failure; reach_root(failure).empty()) {
+        out.failure = std::move(failure);
+        return out;
+    }
     if (!QDir().mkpath(qt_path(out.folder)))
         return fail(out.folder, "the folder can't be made");
     // Never written through a link out of the history, nor into what another PC put there instead.

@@ -3,8 +3,10 @@
 // saved run's files and, written last, its manifest (manifest.h). Files are only ever added, each
 // created exclusively (never a rename over another's file, never an edit), so that several lab PCs
 // may save into one folder on a network share at the same moment and lose nothing. Adding a run again
-// (a Retry after the share was gone) adds only what is missing.
+// (a Retry after the share was gone) adds only what is missing. The folder's root carries the
+// history's marker (history_marker.h): a save goes only into the history this PC saw at that path.
 
+#include "history_marker.h"
 #include "manifest.h"
 #include "run_summary.h"
 #include "settings.h"
@@ -48,12 +50,17 @@ public:
     /// `may_make_root`: whether a save may make the history's folder itself (the default folder in the
     /// documents, the first time). A configured folder is never made by a save: missing, it is a share
     /// not connected or a folder moved, and the files must not land on the local disk unseen.
+    /// `marker`: what this PC saw of the history's marker at `root` (its index keeps it); without it, any
+    /// folder at the path is taken as the history.
     explicit HistoryStore(std::filesystem::path root, BeforeWrite before_write = {},
-                          bool may_make_root = true);
+                          bool may_make_root = true, MarkerMemory marker = {});
 
     [[nodiscard]] const std::filesystem::path& root() const { return root_; }
 
-    /// Copies `files` into the folder of `summary.machine` and writes their manifest last. Each source is
+    /// Copies `files` into the folder of `summary.machine` and writes their manifest last. Nothing is
+    /// written into a root whose marker is missing while this PC saw one there, or is another history's
+    /// ("the history is not reachable"); a root without one that this PC never saw one in gets its
+    /// marker first (the history's first use), and this PC remembers it. Each source is
     /// read as outside input of its own folder (folder_file.h), at most RUN_FILE_MAX_BYTES. A file that
     /// is there already with the same content is taken as it is (a run added again); another file of
     /// that name keeps its name and this one gets "<stem>_2", "_3" ... On failure nothing that was
@@ -64,6 +71,11 @@ private:
     std::filesystem::path root_;
     BeforeWrite before_write_;
     bool may_make_root_ = true;
+    MarkerMemory marker_;
+
+    /// The id of the marker at the root, written where the history is first used; "" and `failure` set
+    /// when the root is not the history this PC saw there, or its marker can't be written.
+    [[nodiscard]] std::string reach_root(std::string& failure) const;
 };
 
 /// Creates `path` with `bytes` and nothing else there before (exclusive creation). Returns "" or why

@@ -7,7 +7,9 @@
 RunHistory::RunHistory(const Settings& settings, QObject* parent)
     : QObject(parent), settings_(settings.HISTORY), criteria_(criteria_in_force(settings)),
       channels_(settings.CHANNELS),
-      store_(history_folder(settings.HISTORY), {}, settings.HISTORY.folder.empty()) {}
+      store_(history_folder(settings.HISTORY), {}, settings.HISTORY.folder.empty(),
+             index_marker_memory(default_index_path(history_folder(settings.HISTORY)),
+                                 history_folder(settings.HISTORY))) {}
 
 std::filesystem::path RunHistory::index_path() const {
     return default_index_path(store_.root());

@@ -52,7 +52,8 @@ TEST(HistoryStore, KeepsEachFileWithItsSha256AndTheManifestLast) {
         store.add_run(summary(" Frame 7 ", "2027-01-03"), run_files(dir, "20270103_101500", "one"));
     ASSERT_TRUE(run.ok) << run.failure;
     EXPECT_EQ(run.folder, dir.path() / "history" / machine_folder("Frame 7"));
-    ASSERT_EQ(written.size(), 5u);
+    ASSERT_EQ(written.size(), 6u); // the history's marker first: its first save
+    EXPECT_EQ(written.front(), dir.path() / "history" / HISTORY_MARKER_NAME);
     EXPECT_EQ(written.back(), run.manifest);
     EXPECT_EQ(run.manifest.filename(), "alignment_report_20270103_101500.manifest.json");
 

@@ -220,4 +220,47 @@ TEST(RunHistory, KeepsARunTheHistoryCantTakeForTheNextSaveOrARetry) {
     EXPECT_EQ(manifests, 2u);
 }
 
+// On Linux an unmounted share leaves its mount point, an empty folder, at the history's path: a save
+// there would land on the local disk, which the share never gets and a remount hides. The history's
+// marker tells the two apart: the run waits, nothing is written there, and Retry adds it once the share
+// is back.
+TEST(RunHistory, AnEmptyMountPointIsNoHistoryAndTheRunWaitsForTheShare) {
+    TempDir dir;
+    const std::filesystem::path share = dir.path() / "share";
+    const std::filesystem::path root = share / "history";
+    std::filesystem::create_directories(root);
+    Settings settings = test_settings();
+    settings.HISTORY.folder = root.string();
+    RunHistory history(settings, nullptr);
+    ASSERT_TRUE(history.keep(summary("Frame 7", "2027-01-03"), run_files(dir, "20270103_101500", "one")).ok);
+    ASSERT_TRUE(std::filesystem::exists(root / HISTORY_MARKER_NAME));
+
+    std::filesystem::rename(share, dir.path() / "share_unmounted");
+    std::filesystem::create_directories(root);
+    const RunHistory::Kept refused =
+        history.keep(summary("Frame 7", "2027-01-04"), run_files(dir, "20270104_101500", "two"));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.waiting, 1);
+    EXPECT_NE(refused.failure.find(root.filename().string() + ": the history is not reachable: the history's "
+                                                              "marker file is missing"),
+              std::string::npos)
+        << refused.failure;
+    EXPECT_TRUE(std::filesystem::is_empty(root));
+    EXPECT_EQ(history.retry().waiting, 1);
+    EXPECT_TRUE(std::filesystem::is_empty(root));
+
+    std::filesystem::remove(root);
+    std::filesystem::remove(share);
+    std::filesystem::rename(dir.path() / "share_unmounted", share);
+    const RunHistory::Kept retried = history.retry();
+    ASSERT_TRUE(retried.ok) << retried.failure;
+    EXPECT_EQ(retried.waiting, 0);
+    std::vector<std::string> manifests;
+    for (const std::string& name : names_in(retried.folder))
+        if (name.ends_with(".manifest.json"))
+            manifests.push_back(name);
+    EXPECT_EQ(manifests, (std::vector<std::string>{"alignment_report_20270103_101500.manifest.json",
+                                                   "alignment_report_20270104_101500.manifest.json"}));
+}
+
 } // namespace
