@@ -120,7 +120,7 @@ void BM_DialogOpensWarm(benchmark::State& state) {
     dialog.reload();
     for (auto _ : state) {
         dialog.reload();
-        benchmark::DoNotOptimize(dialog.overview().machines().data());
+        benchmark::DoNotOptimize(dialog.reading().machines.data());
     }
     report_memory(state);
 }
