@@ -219,15 +219,15 @@ void HistoryDialog::cancel() {
             {QStringLiteral("Reading the history cancelled; the tables show what was read before.")});
         break;
     case Job::import:
-        show_results(
-            {at.isEmpty()
-                 ? QStringLiteral("Import cancelled. The runs it kept stay in the history, and the one "
-                                  "it was keeping may still be added; importing the folder again adds "
-                                  "nothing twice.")
-                 : QStringLiteral("Import cancelled at %1. The runs it kept stay in the history, and "
-                                  "the one it was keeping may still be added; importing the folder "
-                                  "again adds nothing twice.")
-                       .arg(at)});
+        // The import can't stop between a run's files and its manifest: it ends in the background.
+        show_results({at.isEmpty()
+                          ? QStringLiteral("Import cancelled: it ends in the background, and what it "
+                                           "keeps is listed at the next reading; importing the folder "
+                                           "again adds nothing twice.")
+                          : QStringLiteral("Import cancelled at %1: it ends in the background, and what "
+                                           "it keeps is listed at the next reading; importing the "
+                                           "folder again adds nothing twice.")
+                                .arg(at)});
         break;
     case Job::check:
         show_results({at.isEmpty()
