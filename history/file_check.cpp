@@ -125,34 +125,15 @@ std::vector<fs::path> manifests_under(const fs::path& root) {
 }
 
 FileCheck check_files(const fs::path& root) {
-    return check_files(root, {});
-}
-
-FileCheck check_files(const fs::path& root, const CheckStep& step) {
     FileCheck check;
     RootEntries top = root_entries(root);
     std::vector<FileFinding> findings = std::move(top.findings);
-    // Every machine folder's entries first, so that the runs there are can be told before the first.
-    std::vector<std::vector<fs::path>> entries;
-    int runs = 0;
     for (const fs::path& folder : top.machines) {
-        entries.push_back(entries_of(folder));
-        runs += static_cast<int>(std::count_if(entries.back().begin(), entries.back().end(), is_manifest));
-    }
-    int run = 0;
-    bool stopped = false;
-    for (std::size_t f = 0; f < top.machines.size(); ++f) {
-        const fs::path& folder = top.machines[f];
         std::set<fs::path> listed;
-        const std::vector<fs::path>& paths = entries[f];
+        const std::vector<fs::path> paths = entries_of(folder);
         for (const fs::path& path : paths) {
             if (!is_manifest(path))
                 continue;
-            ++run;
-            if (step && !step(path, run, runs)) {
-                stopped = true;
-                break;
-            }
             listed.insert(path);
             if (const FolderEntry entry = folder_entry(root, path); entry.kind == EntryKind::link_out) {
                 findings.push_back(refused(entry, path));
@@ -168,18 +149,10 @@ FileCheck check_files(const fs::path& root, const CheckStep& step) {
             for (const ManifestFile& file : read.manifest->files) {
                 const fs::path file_path = folder / fs_path(QString::fromStdString(file.name));
                 listed.insert(file_path);
-                if (step && !step(file_path, run, runs)) {
-                    stopped = true;
-                    break;
-                }
                 if (check_listed(root, file_path, file, findings))
                     ++check.files;
             }
-            if (stopped)
-                break;
         }
-        if (stopped)
-            break;
         for (const fs::path& path : paths) {
             if (listed.count(path) != 0)
                 continue;

@@ -6,7 +6,6 @@
 // folder, a link to nothing, a FIFO or a device is named with the reason, never read.
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,15 +35,6 @@ struct FileCheck {
 
 /// Checks every machine folder under `root`, and names what else is there.
 [[nodiscard]] FileCheck check_files(const std::filesystem::path& root);
-
-/// Told before each listed file is read: the file, the runs begun so far (this one counted) and the
-/// runs there are (the manifests under the root). Returns false to stop there: the check then ends at
-/// once with what it found so far, the rest of the folder unread.
-using CheckStep = std::function<bool(const std::filesystem::path& file, int run, int runs)>;
-
-/// The same, telling `step` where it is, so that a check of thousands of files can show its progress
-/// and be stopped between two files.
-[[nodiscard]] FileCheck check_files(const std::filesystem::path& root, const CheckStep& step);
 
 /// The manifests under `root` (one folder down, in the machines' folders), sorted; none that leads out
 /// of `root`.

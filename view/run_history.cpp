@@ -53,29 +53,10 @@ RunHistory::Kept RunHistory::keep(const RunSummary& summary, const std::vector<R
 QStringList RunHistory::machine_names() {
     if (!names_read_) {
         names_read_ = true;
-        const std::filesystem::path database = index_path();
-        const std::filesystem::path root = store_.root();
-        (void)names_job_.start(
-            QStringLiteral("Reading the machines\u2026"), [this, database, root](JobSteps&) {
-                std::vector<std::string> read;
-                {
-                    HistoryIndex index(database, root); // its connection made and closed on this thread
-                    if (index.sync().ok)
-                        read = index.machine_names();
-                }
-                return std::function<void()>([this, read] {
-                    // Names kept or shown meanwhile stay; the index's join them.
-                    QStringList names = names_;
-                    for (const std::string& name : read)
-                        if (!names.contains(QString::fromStdString(name), Qt::CaseInsensitive))
-                            names.append(QString::fromStdString(name));
-                    names.sort(Qt::CaseInsensitive);
-                    if (names != names_) {
-                        names_ = std::move(names);
-                        Q_EMIT machine_names_changed(names_);
-                    }
-                });
-            });
+        HistoryIndex index(index_path(), store_.root());
+        if (index.sync().ok)
+            for (const std::string& name : index.machine_names())
+                names_.append(QString::fromStdString(name));
     }
     return names_;
 }

@@ -4,7 +4,6 @@
 // the next save or a Retry), and the machines' names for the Verification run dialog's Machine field.
 // Shared by the window's dialogs, owned by the window. GUI thread.
 
-#include "background_job.h"
 #include "history_store.h"
 #include "settings.h"
 
@@ -40,9 +39,7 @@ public:
     /// Tries the waiting runs again.
     Kept retry();
 
-    /// The machines the history knows, one name each: what is known so far. The first call starts a
-    /// sync of the index in the background (never on the GUI thread), which then adds what it lists and
-    /// emits machine_names_changed.
+    /// The machines the history knows, one name each; read from the index on first use.
     [[nodiscard]] QStringList machine_names();
     /// Takes the machines' names anew (after an import, a save, or the history dialog's reading).
     void set_machine_names(QStringList names);
@@ -65,5 +62,4 @@ private:
     std::vector<Waiting> waiting_;
     QStringList names_;
     bool names_read_ = false;
-    BackgroundJob names_job_; ///< the first reading of the names; waited for, bounded, on destruction
 };

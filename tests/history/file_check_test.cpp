@@ -1,8 +1,7 @@
 // Checking files: one byte changed in a kept PDF is named, as are a missing file and one no manifest
 // lists; an untouched history has nothing to report. What another PC can leave in a shared folder (a
 // link out of it or to nothing, a FIFO, a device, a file or folder where it doesn't belong, a manifest
-// too large) is named with the reason, never read, never counted as saved. A check tells where it is, and
-// stops where told.
+// too large) is named with the reason, never read, never counted as saved.
 #include "file_check.h"
 #include "foreign_entries.h"
 #include "history_fixture.h"
@@ -178,42 +177,6 @@ TEST(FileCheck, NamesWhatItCantTakeWithTheReason) {
         EXPECT_EQ(check.manifests, 1);
         EXPECT_EQ(manifests_under(history).size(), static_cast<std::size_t>(c.listed));
     }
-}
-
-// Told at each run and file with the runs there are; stopped at a file, the check reads nothing after
-// it and names nothing it didn't reach (the stray file in the second run's folder among them).
-TEST(FileCheck, TellsEachFileWithTheRunsThereAreAndStopsWhereTold) {
-    TempDir dir;
-    const HistoryStore store(dir.path() / "history");
-    const StoredRun a =
-        store.add_run(summary("Frame 7", "2026-01-05"), run_files(dir, "20260105_101500", "a"));
-    const StoredRun b =
-        store.add_run(summary("Frame 8", "2026-01-06"), run_files(dir, "20260106_101500", "b"));
-    ASSERT_TRUE(a.ok && b.ok);
-    const bool a_first = a.folder < b.folder;
-    const StoredRun& second = a_first ? b : a;
-    dir.write("history/" + second.folder.filename().string() + "/stray.txt", "not the program's");
-
-    std::vector<std::pair<fs::path, int>> told;
-    const FileCheck whole = check_files(dir.path() / "history", [&](const fs::path& file, int run, int runs) {
-        EXPECT_EQ(runs, 2);
-        told.emplace_back(file, run);
-        return true;
-    });
-    ASSERT_EQ(told.size(), 10u); // each run's manifest, then its four files
-    EXPECT_EQ(told[0].first, (a_first ? a : b).manifest);
-    EXPECT_EQ(told[5], std::make_pair(second.manifest, 2));
-    EXPECT_EQ(told[9], std::make_pair(second.files[3], 2));
-    EXPECT_EQ(whole.files, 8);
-    ASSERT_EQ(whole.findings.size(), 1u);
-
-    int steps = 0;
-    const FileCheck stopped =
-        check_files(dir.path() / "history", [&](const fs::path&, int, int) { return ++steps < 7; });
-    EXPECT_EQ(steps, 7); // stopped at the second run's first file, before reading it
-    EXPECT_EQ(stopped.manifests, 2);
-    EXPECT_EQ(stopped.files, 4);
-    EXPECT_TRUE(stopped.findings.empty());
 }
 
 } // namespace

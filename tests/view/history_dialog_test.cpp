@@ -1,13 +1,10 @@
 // The history's dialog, headless, on a day passed in: its machines with their due state in colour and
 // words, a machine's runs, its trend (two runs a year apart: two points per plane), opening a run's
 // record, checking the files, and the Machine field of the verification dialog offering the history's
-// machines. Its reading, Import and Check files run in the background: held at a file by a gate the
-// test opens (as a read on a dead share would hold them), the dialog's event loop keeps turning, Cancel
-// gives it back at once and says where the job was, and closing the dialog neither hangs nor crashes.
+// machines.
 #include "history_dialog.h"
 #include "history_fixture.h"
 #include "machine_name.h"
-#include "qt_path.h"
 #include "run_history.h"
 #include "run_session.h"
 #include "test_settings.h"
@@ -17,107 +14,16 @@
 
 #include <QAbstractItemModel>
 #include <QCompleter>
-#include <QDir>
-#include <QEventLoop>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <filesystem>
-#include <memory>
-#include <mutex>
 
 namespace {
 
 using namespace history_test;
-
-// Turns the event loop until `done` holds. The bound only keeps a fault from hanging the suite;
-// nothing is timed.
-[[nodiscard]] bool turn_until(const std::function<bool()>& done) {
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(2);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
-
-[[nodiscard]] bool until_idle(const HistoryDialog& dialog) {
-    return turn_until([&] { return !dialog.busy(); });
-}
-
-// Whether the event loop turns now: a timer posted now fires.
-[[nodiscard]] bool loop_turns() {
-    bool fired = false;
-    QTimer::singleShot(0, [&] { fired = true; });
-    return turn_until([&] { return fired; });
-}
-
-// Holds a job's thread at each file whose name ends as given until the test opens it, as a read on a
-// dead share would hold it. Shared with the job's thread, which may outlive the dialog.
-class Gate {
-public:
-    [[nodiscard]] HistoryDialog::StepHook at(const std::string& ending) {
-        return [state = state_, ending](const std::filesystem::path& file) {
-            if (!file.string().ends_with(ending))
-                return;
-            std::unique_lock lock(state->mutex);
-            ++state->arrived;
-            state->held = file;
-            state->changed.notify_all();
-            state->changed.wait(lock, [&] { return state->open; });
-        };
-    }
-    /// Waits (on this thread, which the job doesn't need) until `n` jobs have come to the gate.
-    void wait_for(int n) {
-        std::unique_lock lock(state_->mutex);
-        state_->changed.wait(lock, [&] { return state_->arrived >= n; });
-    }
-    [[nodiscard]] int arrived() {
-        const std::lock_guard lock(state_->mutex);
-        return state_->arrived;
-    }
-    /// The file the gate holds (or held last).
-    [[nodiscard]] std::filesystem::path held() {
-        const std::lock_guard lock(state_->mutex);
-        return state_->held;
-    }
-    void open() {
-        const std::lock_guard lock(state_->mutex);
-        state_->open = true;
-        state_->changed.notify_all();
-    }
-    ~Gate() { open(); }
-    Gate() = default;
-    Gate(const Gate&) = delete;
-    Gate& operator=(const Gate&) = delete;
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable changed;
-        int arrived = 0;
-        std::filesystem::path held;
-        bool open = false;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
-
-[[nodiscard]] QPushButton* button(QWidget& dialog, const QString& text) {
-    for (QPushButton* b : dialog.findChildren<QPushButton*>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
 
 class HistoryDialogTest : public ::testing::Test {
 protected:
@@ -150,7 +56,6 @@ TEST_F(HistoryDialogTest, MachinesRunsTrendAndDueDates) {
     save("Frame 9", "2026-01-20", "PASS", 1.0);
     HistoryDialog dialog(history, nullptr, [] { return QDate(2027, 1, 3); });
     dialog.reload();
-    ASSERT_TRUE(until_idle(dialog));
     QTableWidget* machines = dialog.machines_table();
     ASSERT_EQ(machines->rowCount(), 3);
     const struct {
@@ -217,13 +122,11 @@ TEST_F(HistoryDialogTest, MachinesRunsTrendAndDueDates) {
     EXPECT_EQ(bytes_of(record), "record: Frame 7");
 
     dialog.check_files();
-    ASSERT_TRUE(until_idle(dialog));
     EXPECT_EQ(dialog.results(), "Checked 16 files of 4 runs: all as saved.");
 
     // A manifest that can't be read is listed among its machine's runs, with the reason.
     dir.write("history/" + machine_folder("Frame 7") + "/cut_short.manifest.json", "{\"format\": ");
     dialog.reload();
-    ASSERT_TRUE(until_idle(dialog));
     ASSERT_EQ(machines->rowCount(), 3);
     EXPECT_EQ(cell(machines, 0, 0), "frame 7 (1 unreadable)");
     dialog.select_machine(0);
@@ -246,8 +149,7 @@ TEST_F(HistoryDialogTest, TheMachineFieldOffersTheHistorysMachines) {
     EXPECT_EQ(d.machine->maxLength(), 120);
     ASSERT_NE(d.machine->completer(), nullptr);
     QAbstractItemModel* offered = d.machine->completer()->model();
-    // The names come from a sync in the background, and fill the field when it ends.
-    ASSERT_TRUE(turn_until([&] { return offered->rowCount() == 2; }));
+    ASSERT_EQ(offered->rowCount(), 2);
     EXPECT_EQ(offered->index(0, 0).data().toString(), "Frame 7");
     EXPECT_EQ(offered->index(1, 0).data().toString(), "Zwick Z250");
 
@@ -287,99 +189,6 @@ TEST_F(HistoryDialogTest, ARecordFromTheHistoryOpensReadOnlyAndStaysAsItWas) {
     EXPECT_EQ(*session.run().read_only(), why);
     EXPECT_TRUE(d.message->text().contains(QStringLiteral("Read only: ")));
     EXPECT_EQ(bytes_of(record), written);
-}
-
-TEST_F(HistoryDialogTest, ACheckHeldOnAFileIsCancelledThereWhileTheWindowTurns) {
-    save("Frame 7", "2026-01-05", "PASS", 2.0);
-    save("Frame 8", "2026-12-20", "FAIL", 6.0);
-    HistoryDialog dialog(history, nullptr, [] { return QDate(2027, 1, 3); });
-    dialog.reload();
-    ASSERT_TRUE(until_idle(dialog));
-    Gate gate;
-    dialog.set_step_hook(gate.at(".xlsx"));
-    dialog.check_files();
-    gate.wait_for(1); // the job's thread now hangs in the first run's workbook
-    EXPECT_TRUE(loop_turns());
-    EXPECT_TRUE(turn_until([&] { return dialog.progress() == "Checking files\u2026 1 of 2 runs"; }))
-        << dialog.progress().toStdString();
-    EXPECT_FALSE(button(dialog, "Check &files")->isEnabled()); // one job at a time
-
-    button(dialog, "Cance&l")->click();
-    EXPECT_FALSE(dialog.busy()); // at once, the read still hanging
-    EXPECT_EQ(dialog.results(), QStringLiteral("Check files cancelled at %1; nothing is changed.")
-                                    .arg(QDir::toNativeSeparators(qt_path(gate.held()))));
-    EXPECT_TRUE(button(dialog, "Check &files")->isEnabled());
-    // The window's work goes on beside the job left hanging.
-    save("Frame 9", "2026-01-20", "PASS", 1.0);
-    dialog.reload();
-    ASSERT_TRUE(until_idle(dialog));
-    EXPECT_EQ(dialog.machines_table()->rowCount(), 3);
-    EXPECT_TRUE(dialog.results().startsWith("Check files cancelled at "));
-
-    gate.open(); // the share answers again: the next check runs through, the held one's end is dropped
-    dialog.check_files();
-    ASSERT_TRUE(until_idle(dialog));
-    EXPECT_EQ(dialog.results(), "Checked 12 files of 3 runs: all as saved.");
-}
-
-TEST_F(HistoryDialogTest, AHeldReadingShowsWhatWasReadBeforeAndReloadsFollowOneAnother) {
-    save("Frame 7", "2026-01-05", "PASS", 2.0);
-    HistoryDialog dialog(history, nullptr, [] { return QDate(2027, 1, 3); });
-    dialog.reload();
-    ASSERT_TRUE(until_idle(dialog));
-    ASSERT_EQ(dialog.machines_table()->rowCount(), 1);
-
-    save("Frame 8", "2026-12-20", "FAIL", 6.0);
-    Gate gate;
-    dialog.set_step_hook(gate.at("history")); // the folder itself, as a reading starts
-    dialog.reload();
-    dialog.reload(); // asked for again at once: it follows the first, never runs beside it
-    gate.wait_for(1);
-    EXPECT_TRUE(loop_turns());
-    EXPECT_EQ(dialog.progress(), "Reading the history\u2026");
-    EXPECT_EQ(dialog.machines_table()->rowCount(), 1);
-    EXPECT_EQ(gate.arrived(), 1);
-    gate.open();
-    ASSERT_TRUE(until_idle(dialog));
-    EXPECT_EQ(gate.arrived(), 2);
-    ASSERT_EQ(dialog.machines_table()->rowCount(), 2);
-    EXPECT_EQ(dialog.reading().machines.size(), 2u);
-    EXPECT_EQ(dialog.runs_table()->rowCount(), 1);
-}
-
-TEST_F(HistoryDialogTest, ClosingCancelsTheJobAndDestroyingTheDialogLeavesAHeldReadBehind) {
-    save("Frame 7", "2026-01-05", "PASS", 2.0);
-    Gate gate;
-    auto dialog = std::make_unique<HistoryDialog>(history, nullptr, [] { return QDate(2027, 1, 3); });
-    dialog->set_step_hook(gate.at("history"));
-    dialog->show(); // each showing reads the folder
-    gate.wait_for(1);
-    EXPECT_TRUE(dialog->busy());
-    dialog->hide();
-    EXPECT_FALSE(dialog->busy());
-    EXPECT_EQ(dialog->results(), "Reading the history cancelled; the tables show what was read before.");
-
-    dialog->show();
-    gate.wait_for(2);
-    dialog.reset(); // returns with both reads still held; they end later, their results dropped
-    EXPECT_TRUE(loop_turns());
-    gate.open();
-    EXPECT_TRUE(loop_turns());
-}
-
-TEST_F(HistoryDialogTest, ImportRunsInTheBackgroundAndListsEveryFile) {
-    dir.write("old/notes.txt", "not a record");
-    const QString old = qt_path(dir.path() / "old");
-    HistoryDialog dialog(history, nullptr, [] { return QDate(2027, 1, 3); });
-    dialog.import_folder(old);
-    EXPECT_TRUE(dialog.busy());
-    EXPECT_EQ(dialog.progress(),
-              QStringLiteral("Importing from %1\u2026").arg(QDir::toNativeSeparators(old)));
-    ASSERT_TRUE(until_idle(dialog)); // the import, then the reading it asks for
-    EXPECT_EQ(dialog.results(), QStringLiteral("Imported from %1: 0 of 1 files kept.\n"
-                                               "notes.txt: unreadable: neither a run record nor a report")
-                                    .arg(old));
-    EXPECT_TRUE(dialog.reading().read);
 }
 
 TEST(RunHistory, KeepsARunTheHistoryCantTakeForTheNextSaveOrARetry) {

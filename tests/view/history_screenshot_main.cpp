@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -71,14 +70,7 @@ int main(int argc, char** argv) {
     save(store, work, "Fatigue rig 3", "2026-12-10", "FAIL", 12.4, 8.8);
     HistoryDialog dialog(history, nullptr, [] { return QDate(2027, 1, 3); });
     dialog.resize(1000, 720);
-    {
-        // The showing reads the history in the background; the tables fill when it ends.
-        QEventLoop loop;
-        QObject::connect(&dialog, &HistoryDialog::job_ended, &loop, &QEventLoop::quit);
-        dialog.show();
-        if (dialog.busy())
-            loop.exec();
-    }
+    dialog.show();
     dialog.select_machine(3);
     dialog.machines_table()->setCurrentCell(3, 0);
     app.processEvents();
