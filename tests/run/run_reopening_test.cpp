@@ -132,6 +132,13 @@ void first_part(Program& p) {
     p.trial_and_after();
 }
 
+// The record of a run killed after its first part, in `dir`.
+fs::path killed_after_first_part(const TempDir& dir) {
+    Program old(dir.path());
+    first_part(old);
+    return old.run->record().path();
+}
+
 void last_part(Program& p) {
     p.capture("20 kN", 180, 2.0);
 }
@@ -251,12 +258,7 @@ class ReopenRefusal : public ::testing::TestWithParam<RefusalCase> {};
 // 9 capture, then the adjustment's.
 TEST_P(ReopenRefusal, NamesFileLineAndReasonAndChangesNothing) {
     TempDir dir;
-    fs::path record;
-    {
-        Program old(dir.path());
-        first_part(old);
-        record = old.run->record().path();
-    }
+    const fs::path record = killed_after_first_part(dir);
     std::string text = text_of(record);
     GetParam().change(text);
     write_text(record, text);
@@ -370,12 +372,7 @@ class ImpossibleRecord : public ::testing::TestWithParam<ImpossibleCase> {};
 // can't have written: the checks tell a change, not whether the line makes sense.
 TEST_P(ImpossibleRecord, IsRefusedThoughItsChecksMatch) {
     TempDir dir;
-    fs::path record;
-    {
-        Program old(dir.path());
-        first_part(old);
-        record = old.run->record().path();
-    }
+    const fs::path record = killed_after_first_part(dir);
     std::vector<std::vector<std::string>> lines = cells_of(text_of(record));
     const std::vector<std::string>& header = lines[0];
     const std::size_t column =
@@ -463,12 +460,7 @@ TEST(ReopenedRun, ARecordOfItsHeaderAloneReopensAsOftenAsAsked) {
 
 TEST(ReopenedRun, ALineChangedByHandIsNamedAndTheRunOpensReadOnly) {
     TempDir dir;
-    fs::path record;
-    {
-        Program old(dir.path());
-        first_part(old);
-        record = old.run->record().path();
-    }
+    const fs::path record = killed_after_first_part(dir);
     // One digit of the first capture's channel 1 spread, line 5 (a figure changed alone would no longer
     // follow from the means, and the line would be refused).
     std::string text = text_of(record);
@@ -580,12 +572,7 @@ TEST(ReopenedRun, TheFirstVersionsFixtureKeepsItsCapturesZeroAndAdjustment) {
 
 TEST(ReopenedRun, ATornLastLineIsSetAsideBeforeTheRunGoesOn) {
     TempDir dir;
-    fs::path record;
-    {
-        Program old(dir.path());
-        first_part(old);
-        record = old.run->record().path();
-    }
+    const fs::path record = killed_after_first_part(dir);
     const std::string whole = text_of(record);
     const std::string torn = "2026-12-16T10:09:59,capture,Frame 7,probe 1";
     write_text(record, whole + torn);
@@ -613,12 +600,7 @@ TEST(ReopenedRun, ATornLastLineIsSetAsideBeforeTheRunGoesOn) {
 
 TEST(ReopenedRun, ARecordOpenedReadOnlyOnRequestIsNeverWritten) {
     TempDir dir;
-    fs::path record;
-    {
-        Program old(dir.path());
-        first_part(old);
-        record = old.run->record().path();
-    }
+    const fs::path record = killed_after_first_part(dir);
     // A sound record, and even its torn last line stays where it is.
     const std::string text = text_of(record) + "2026-12-16T10:09:59,capture,Frame 7,probe 1";
     write_text(record, text);
