@@ -41,7 +41,8 @@ int run_program(int argc, char** argv, const std::function<void(BendingView&)>& 
     const ConfigValue document = load_config_or_exit(dirs, report_start_up_failure);
     try {
         Settings settings = settings_from_config(document);
-        if (const std::optional<fs::path> config_file = config_file_path(dirs))
+        const std::optional<fs::path> config_file = config_file_path(dirs);
+        if (config_file)
             anchor_to_config_folder(settings, *config_file);
         const auto library =
             VendorLibrary::load(dirs.resource_dir, settings.DLL_NAME,
@@ -79,8 +80,8 @@ int run_program(int argc, char** argv, const std::function<void(BendingView&)>& 
                          });
 
         BendingView view(settings, api);
-        view.describe_run({ALIGNMENT_VERSION, path_text(config_file_path(dirs).value_or(fs::path())),
-                           settings.COM_PORT, data_rate_hz});
+        view.describe_run({ALIGNMENT_VERSION, path_text(config_file.value_or(fs::path())), settings.COM_PORT,
+                           data_rate_hz});
         view.resize(WINDOW_WIDTH, WINDOW_HEIGHT);
         view.show();
         if (on_window_shown)
